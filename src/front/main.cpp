@@ -1,0 +1,6 @@
+#include "front/front.h"
+
+int main(int argc, char** argv) {
+    varno::engineMain(argc, argv);
+    return 0;
+}

@@ -1,0 +1,33 @@
+// Move generation: attack tests, full move generation, capture generation,
+// check-square maps and move sorting.
+#pragma once
+
+#include <cstdint>
+
+#include "position/position.h"
+
+namespace varno {
+
+bool attackedByWhite(const Position* pos, int square);
+bool attackedByBlack(const Position* pos, int square);
+// side > 0: is the white king attacked; otherwise the black king.
+bool kingAttacked(const Position* pos, int side);
+
+// Pseudo-legal moves of the side to move, written from out; returns the end.
+Move* generateMoves(Position* pos, Move* out);
+// Captures and queen promotions for the quiescence search.
+Move* generateCaptures(Position* pos, Move* out);
+
+// Marks the check squares around the king of colour sideToMove for the other
+// colour's pieces; true if that king is attacked.
+bool updateCheckMap(Position* pos);
+
+extern Move* sortLimit;
+void sortMoves(Move* first, Move* last, int side);
+void sortAscending(Move* lo, Move* hi);
+void sortDescending(Move* lo, Move* hi);
+
+// Perft: legal move sequences of the given length from the current position.
+uint64_t perft(Position* pos, int depth);
+
+}  // namespace varno

@@ -1,0 +1,177 @@
+// Position subsystem: the one global position record, its piece primitives,
+// FEN set-up, make/unmake, move text, hash keys, repetition table, new game
+// and root refresh.
+#pragma once
+
+#include <cstdint>
+
+namespace varno {
+
+// ---------------------------------------------------------------------------
+// Squares and pieces
+//
+// Square number: 16 * rank + file (a1 = 0, h8 = 119); indexes piece-square
+// tables and the key table.  Square code: 4 * square number; what moves,
+// piece lists and the en-passant field hold (+4 one file, +64 one rank).
+// Board cell of square number s: 34 + s.  Cell index of square code q:
+// 34 + q / 4.
+// Piece index: 0 empty, 1 rook, 2 bishop, 3 queen, 4 knight, 5 pawn, 6 king;
+// black is negative.  Piece code = piece index * 512.
+// ---------------------------------------------------------------------------
+
+enum PieceIndex : int {
+    EMPTY = 0, ROOK = 1, BISHOP = 2, QUEEN = 3, KNIGHT = 4, PAWN = 5, KING = 6
+};
+
+constexpr int BOARD_CELLS = 192;
+constexpr int CELL_OFFSET = 34;          // cell of square number 0 (a1)
+constexpr int MAX_MOVES = 256;           // room every move list provides
+constexpr int UNDO_ENTRIES = 1024;
+constexpr int REPETITION_SLOTS = 1024;
+constexpr int LIST_ROOM = 15;            // squares per piece list
+
+// Letters of the pieces, indexed by piece index + 6.
+constexpr const char PIECE_LETTERS[] = "kpnqbr RBQNPK";
+
+constexpr int squareNumber(int code) { return code >> 2; }
+constexpr int squareCode(int file, int rank) { return 4 * (16 * rank + file); }
+constexpr int fileOf(int code) { return (code >> 2) & 15; }
+constexpr int rankOf(int code) { return code >> 6; }
+constexpr int cellOf(int code) { return CELL_OFFSET + (code >> 2); }
+
+// Move kinds (what making a move does besides moving the piece).
+enum MoveKind : uint8_t {
+    KIND_NORMAL = 0,
+    KIND_PROMO_QUEEN = 1,
+    KIND_PROMO_KNIGHT = 2,
+    KIND_PROMO_BISHOP = 3,
+    KIND_EN_PASSANT = 5,
+    KIND_CASTLE_QUEEN = 6,
+    KIND_CASTLE_KING = 7,
+    KIND_ROOK_RIGHTS = 8,
+    KIND_DOUBLE_STEP = 9,
+    KIND_KING_RIGHTS = 10,
+    KIND_PROMO_ROOK = 11,
+};
+
+// The 16-byte move record, copied whole.
+struct Move {
+    float score;        // incremental score after the move, White's view
+    int8_t piece;       // piece index of the mover (+-5 promoting pawn, +-6 castling)
+    uint8_t checks;     // 1 if it gives check by the check-square maps
+    uint8_t captures;   // 1 if it captures (en passant included)
+    uint8_t kind;       // MoveKind
+    int32_t from;       // square code
+    int32_t to;         // square code
+};
+static_assert(sizeof(Move) == 16);
+
+inline bool sameMove(const Move& a, const Move& b) {
+    return a.from == b.from && a.to == b.to && a.kind == b.kind;
+}
+inline bool isNoMove(const Move& m) { return m.from == 0 && m.to == 0; }
+
+struct UndoEntry {
+    Move move;
+    int32_t savedEp;
+    int32_t savedCastling;
+    int32_t captured;
+    int32_t savedHalfmove;
+};
+
+struct KeySet {
+    uint64_t hashKey;
+    uint64_t pawnKey;
+    uint64_t whitePieceKey;
+    uint64_t blackPieceKey;
+};
+
+struct PieceList {
+    int32_t count;
+    int32_t squares[LIST_ROOM];
+};
+
+struct RepetitionTable {
+    uint64_t slots[REPETITION_SLOTS];    // 0 marks an empty slot
+};
+
+// Board cell: low 16 bits read by White (border +1), high 16 bits by Black
+// (border -1); an occupied square holds piece code in both halves.
+constexpr int32_t BORDER_CELL = static_cast<int32_t>(0xFFFF0001u);
+inline int16_t whiteHalf(int32_t cell) { return static_cast<int16_t>(cell); }
+inline int16_t blackHalf(int32_t cell) { return static_cast<int16_t>(cell >> 16); }
+inline int pieceOfCell(int32_t cell) { return cell >> 25; }
+inline int32_t cellOfPiece(int piece) {
+    uint32_t code = static_cast<uint16_t>(static_cast<int16_t>(piece * 512));
+    return static_cast<int32_t>((code << 16) | code);
+}
+
+struct Position {
+    int32_t board[BOARD_CELLS];
+    float pst[13][128];                  // [piece + 6][square number]
+    int32_t checkStamps[13][256];        // [piece + 6][cell]
+    PieceList pieceLists[13];            // [piece + 6]
+    RepetitionTable repetition;
+    UndoEntry undoStack[UNDO_ENTRIES];
+    UndoEntry* undoTop;
+    UndoEntry* depthLimit;
+    int32_t epSquare;
+    int32_t castling;                    // 1 WQ, 2 WK, 4 BQ, 8 BK
+    int32_t sideToMove;                  // +1 White, -1 Black
+    int32_t halfmoveClock;
+    KeySet keys;
+    int32_t whiteCheckStamp;
+    int32_t blackCheckStamp;
+    int32_t nonPawnMaterial;
+};
+
+// The one game and search record.
+extern Position position;
+
+inline PieceList& pieceList(Position* pos, int piece) { return pos->pieceLists[piece + 6]; }
+inline int pieceAt(const Position* pos, int code) { return pieceOfCell(pos->board[cellOf(code)]); }
+inline int kingSquare(const Position* pos, int side) {
+    return pos->pieceLists[side > 0 ? 12 : 0].squares[0];
+}
+// Plies played since the last set-up.
+inline int gamePly(const Position* pos) { return static_cast<int>(pos->undoTop - pos->undoStack); }
+
+// --- Set-up and piece primitives -------------------------------------------
+void clearPosition();
+// 0 on success, 1 on an unknown character in the board field.
+int setupFromFen(const char* fen);
+int putPiece(int square, int piece);
+int removePiece(int square);
+int movePiece(int from, int to);
+void unmovePiece(int now, int orig, int restored);
+
+// --- Make and unmake --------------------------------------------------------
+// Neither flips sideToMove; callers negate it after make and before unmake.
+void makeMove(Position* pos, Move move);
+void unmakeMove(Position* pos);
+
+// --- Move text --------------------------------------------------------------
+const char* moveToText(Move move);
+int textToMove(const char* text, Move* out, const Move* first, const Move* last);
+// Coordinate notation (e2e4, e7e8q, e1g1) into buf (>= 6 bytes).
+char* moveToCoordinate(Move move, char* buf);
+
+// --- Hash keys and repetition table ----------------------------------------
+extern KeySet KeyTable[13][128];          // [piece + 6][square number]
+void initKeys();
+void seedRandom(uint32_t seed);
+uint32_t random32();
+uint64_t random64();
+bool repetitionAdd(Position* pos);
+void repetitionRemove(Position* pos);
+int repetitionHome(const Position* pos);
+
+// --- New game and root refresh ---------------------------------------------
+extern const char* const START_FEN;
+extern Move rootMoves[MAX_MOVES];
+extern Move* rootMovesEnd;
+void setupStartPosition();
+int setupGameFromFen(const char* fen);
+void refreshGamePosition();
+
+}  // namespace varno

@@ -1,0 +1,46 @@
+// Shared helpers for Varno's tests.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+namespace varno_test {
+
+// Builds the engine's global tables once per test process (keys, evaluation
+// tables, hash tables), as start-up does.
+void initEngineOnce();
+
+// Sets up a FEN text as the game position, with the same set-up and refresh
+// the engine's commands use.
+void setupFen(const char* fen);
+
+// A running varno binary with pipes to its standard input and output.
+struct EngineProcess {
+    pid_t pid = -1;
+    int toEngine = -1;
+    int fromEngine = -1;
+    std::string output;       // everything read so far
+};
+
+// Starts the engine in the current directory (or dir, when given) with the
+// extra arguments.
+bool startEngine(EngineProcess* engine, const std::string& args = "",
+                 const std::string& dir = "");
+// Writes text as it stands (add "\n" yourself).
+void sendText(EngineProcess* engine, const std::string& text);
+// Reads until the output holds needle or the timeout (seconds) passes;
+// true when found.
+bool waitForOutput(EngineProcess* engine, const std::string& needle, double timeoutSeconds = 10.0);
+// Closes standard input and waits for the process; returns its exit status
+// (or -1 if it had to be killed after the timeout).
+int finishEngine(EngineProcess* engine, double timeoutSeconds = 10.0);
+// Runs the engine with the given input, closes its input and returns all
+// output; exit status into *status when given.
+std::string runEngine(const std::string& input, const std::string& args = "",
+                      int* status = nullptr, const std::string& dir = "",
+                      double timeoutSeconds = 30.0);
+
+// The banner printed at every start.
+extern const char* const BANNER;
+
+}  // namespace varno_test
