@@ -19,6 +19,12 @@ extern int64_t solutionNodes;
 extern Move expectedMove;
 extern uint64_t moves, qMoves, Pos, qPos;
 extern std::atomic<uint8_t> abortSearch;
+// Taken just after the table clear; the benchmarks time searches from it.
+extern int64_t rateStartTime;
+// Root best score of the last iteration that did not end the search.
+extern float previousBestScore;
+// Root moves left after the last iteration (illegal ones deleted).
+extern int rootMoveCount;
 void iterate(int maxDepth);
 
 float alphaBeta(Position* pos, int nullReduction, bool verify, float alpha, float beta, int depth);
