@@ -6,9 +6,44 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "eval/eval.h"
 #include "position/position.h"
 
 namespace varno {
+
+// --- Transposition table -----------------------------------------------------
+// Written down first by the alpha-beta code, which probes the table inline at
+// node entry and for preCut; the table's own code (store, probe, clear, sizing)
+// defines hashTable and the three functions.  Keep the layout: 12 bytes.
+struct HashEntry {
+    uint32_t check;          // high half of hashKey
+    int16_t score;           // 1/64 pawn
+    int16_t depth;           // 1/256 ply
+    uint8_t from : 7;        // square number of the best move's from-square
+    uint8_t anyDepth : 1;    // valid at every depth (no legal move)
+    uint8_t to : 7;
+    uint8_t empty : 1;       // not written since the last clear
+    uint8_t kind : 4;        // best move's kind & 15
+    uint8_t bound : 2;       // HashBound
+    uint8_t spare : 2;
+    uint8_t spare2;
+};
+static_assert(sizeof(HashEntry) == 12);
+
+enum HashBound : uint8_t { BOUND_NONE = 0, BOUND_EXACT = 1, BOUND_UPPER = 2, BOUND_LOWER = 3 };
+
+// Entries 2k and 2k + 1 form a bucket: indexMask is entryCount - 2.
+extern TableDescriptor hashTable;
+inline HashEntry* hashEntries() { return static_cast<HashEntry*>(hashTable.storage); }
+inline uint32_t hashBucket(uint64_t key, int32_t side) {
+    return (static_cast<uint32_t>(key) ^ static_cast<uint32_t>(side)) &
+           static_cast<uint32_t>(hashTable.indexMask);
+}
+void hashClear();
+// The entry whose check matches the position (slot 0 first), or nullptr.
+HashEntry* hashProbe(Position* pos);
+void hashStore(Position* pos, int depth, float score, float alpha, float beta, Move bestMove,
+               bool anyDepth);
 
 // --- Iterative deepening and results ---------------------------------------
 extern Move rootBestMove;
