@@ -29,5 +29,8 @@ void sortDescending(Move* lo, Move* hi);
 
 // Perft: legal move sequences of the given length from the current position.
 uint64_t perft(Position* pos, int depth);
+// The "perft" and "divide" commands on the game position: with divide, one
+// line per legal root move first; then the count, time and rate.
+void perftCommand(int depth, bool divide);
 
 }  // namespace varno
