@@ -24,5 +24,7 @@ void preprocessRoot(Position* pos);
 void checkTableSymmetry(Position* pos);
 float evaluatePosition(Position* pos);
 void sizeTable(TableDescriptor* table, uint32_t requestedBytes);
+extern TableDescriptor pawnCacheTable, whitePieceCacheTable, blackPieceCacheTable;
+void evalCommand();  // the "eval" command: prints tables/positional/total
 
 }  // namespace varno
