@@ -19,12 +19,78 @@ struct TableDescriptor {
     uint32_t entrySize;
 };
 
+// --- Start-up tables (read-only after initEvalTables) -----------------------
+constexpr int PHASE_ENTRIES = 256;       // indexed by nonPawnMaterial
+constexpr int ATTACK_ENTRIES = 64;       // indexed by a king-attack sum
+extern float middlegameWeight[PHASE_ENTRIES];
+extern float endgameWeight[PHASE_ENTRIES];
+extern int32_t attackScale[ATTACK_ENTRIES];
+// [piece index - 1 for rook, bishop, queen, knight][drank + 7][dfile + 7],
+// displacement = piece square minus king square.
+extern int32_t kingProximity[4][15][15];
+
+// Phase index of a material count, kept inside the weight tables.
+inline int phaseIndex(int nonPawnMaterial) {
+    return nonPawnMaterial < 0 ? 0 : nonPawnMaterial > 255 ? 255 : nonPawnMaterial;
+}
+
 void initEvalTables();
+
+// --- Root preprocessing ------------------------------------------------------
+// Rebuilds the twelve piece-square tables and the base score (the score of
+// the move at undoTop) for the position, and writes "eval.csv".
 void preprocessRoot(Position* pos);
+// Writes the white and the black table of piece kind (1..6) from a
+// middlegame and an endgame base table (1/64 pawn, [rank][file], White's
+// view) blended by the phase, plus the piece value in pawns.
+void buildPieceTable(Position* pos, int kind, const int8_t middlegameTable[8][8],
+                     const int8_t endgameTable[8][8], float value);
+// Adds amount to rayPiece's table and amount/2 to queenPiece's table (own
+// value: subtracted for black pieces) along a ray; the amount halves behind
+// every pawn.
+void addKingRay(Position* pos, int startFile, int startRank, int fileStep, int rankStep,
+                int rayPiece, int queenPiece, float amount);
+// Prints "%c%c %f!=%f\n" for every square where a white table is not the
+// negated mirror of the black one.
 void checkTableSymmetry(Position* pos);
-float evaluatePosition(Position* pos);
-void sizeTable(TableDescriptor* table, uint32_t requestedBytes);
+
+// --- Static evaluation ------------------------------------------------------
+struct PawnCacheEntry {
+    uint32_t check;              // high half of pawnKey
+    int16_t pawnScore;
+    int16_t whiteKingSafety;
+    int16_t blackKingSafety;     // from White's point of view
+    int16_t spare;               // never written
+};
+static_assert(sizeof(PawnCacheEntry) == 12);
+
+struct PieceCacheEntry {
+    uint32_t check;              // high half of the side's piece key
+    int16_t bishopPair;          // +16 / -16 for two bishops
+    int16_t kingAttack;          // +attackScale (White), -attackScale (Black)
+};
+static_assert(sizeof(PieceCacheEntry) == 8);
+
+// The pawn cache (keyed by pawnKey) and the white and black piece caches
+// (keyed by whitePieceKey and blackPieceKey).
 extern TableDescriptor pawnCacheTable, whitePieceCacheTable, blackPieceCacheTable;
-void evalCommand();  // the "eval" command: prints tables/positional/total
+
+// Positional score in pawns (a multiple of 1/64) from White's point of view.
+float evaluatePosition(Position* pos);
+
+// (Re)allocates a table to the largest power-of-two entry count that fits
+// into min(requestedBytes, physical memory), halving on allocation failure,
+// and zeroes it.  The entry size comes from the descriptor (12 for the pawn
+// cache and the transposition table, 8 for the piece caches; the three caches
+// and hashTable get theirs even when the descriptor still says 0).  For the
+// transposition table (the descriptor hashTable, recognised by address)
+// indexMask is entryCount - 2 and at least two entries are allocated, so
+// that index and index + 1 form a bucket; every other table gets
+// indexMask = entryCount - 1 and at least one entry.
+void sizeTable(TableDescriptor* table, uint32_t requestedBytes);
+
+// The "eval" command: prints the base score, the positional score and their
+// sum for the game position, one labelled "%+f" line each.
+void evalCommand();
 
 }  // namespace varno

@@ -1,0 +1,4 @@
+#include "eval/eval.h"
+namespace varno {
+void evalCommand() {}
+}  // namespace varno

@@ -1,0 +1,4 @@
+#include "eval/eval.h"
+namespace varno {
+void sizeTable(TableDescriptor*, uint32_t) {}
+}  // namespace varno
