@@ -70,6 +70,7 @@ extern int64_t remainingTime[3];
 extern int32_t movesToGo[3];
 extern int runningClock;
 extern int64_t softTimeLimit, hardTimeLimit, searchStartTime;
+extern double lastClockReading;     // clockMicros at the last timeStep, 0.0 before
 void resetClocks();
 void timeStep();
 
@@ -78,6 +79,12 @@ extern bool postEnabled;
 extern bool gameLogEnabled;
 extern FILE* gameLogFile;
 void printThinking(Move head, float score, int depth);
+// The principal variation from head through the table's best moves; out
+// needs VARIATION_TEXT_ROOM bytes.
+constexpr int VARIATION_TEXT_ROOM = 128 * 1024;
+void variationText(Move head, char* out);
+// The score as the game log writes it (static buffer).
+const char* scoreText(float score);
 void openGameLog();
 void writeBoardDiagram(const Position* pos, FILE* file);
 char* positionLine(const Position* pos, char* out);

@@ -1,0 +1,83 @@
+// Game log: one file per game, "varno0000.log" upward, holding a board
+// diagram before every search and the thinking reports of the search.
+#include <cstring>
+
+#include "search/search.h"
+
+namespace varno {
+
+bool gameLogEnabled = false;
+FILE* gameLogFile = nullptr;
+
+static constexpr const char FRAME_LINE[] = "       +---+---+---+---+---+---+---+---+\n";
+
+// A name is taken only when it cannot be opened for reading, so an existing
+// log is never overwritten.
+void openGameLog() {
+    if (!gameLogFile) {
+        char name[256];
+        for (int n = 0;; n++) {
+            snprintf(name, sizeof name, "varno%04d.log", n);
+            FILE* existing = fopen(name, "r");
+            if (!existing) break;
+            fclose(existing);
+        }
+        gameLogFile = fopen(name, "w");
+        if (!gameLogFile) return;
+    }
+    writeBoardDiagram(&position, gameLogFile);
+}
+
+void writeBoardDiagram(const Position* pos, FILE* file) {
+    fprintf(file, "\n%s", FRAME_LINE);
+    for (int rank = 7; rank >= 0; rank--) {
+        fprintf(file, "   %2d  ", rank + 1);
+        for (int f = 0; f < 8; f++)
+            fprintf(file, "| %c ", PIECE_LETTERS[pieceAt(pos, squareCode(f, rank)) + 6]);
+        fprintf(file, "|\n%s", FRAME_LINE);
+    }
+    fprintf(file, "         a   b   c   d   e   f   g   h\n\n");
+    char line[128];
+    positionLine(pos, line);
+    fprintf(file, "%s\n\n", line);
+}
+
+// FEN without the halfmove and move-number fields.
+char* positionLine(const Position* pos, char* out) {
+    for (int rank = 7; rank >= 0; rank--) {
+        int run = 0;
+        for (int f = 0; f < 8; f++) {
+            int piece = pieceAt(pos, squareCode(f, rank));
+            if (piece == EMPTY) {
+                run++;
+                continue;
+            }
+            if (run) *out++ = static_cast<char>('0' + run);
+            run = 0;
+            *out++ = PIECE_LETTERS[piece + 6];
+        }
+        if (run) *out++ = static_cast<char>('0' + run);
+        if (rank) *out++ = '/';
+    }
+    *out++ = ' ';
+    *out++ = pos->sideToMove > 0 ? 'w' : 'b';
+    *out++ = ' ';
+    char* rights = out;
+    if (pos->castling & 2) *out++ = 'K';
+    if (pos->castling & 1) *out++ = 'Q';
+    if (pos->castling & 8) *out++ = 'k';
+    if (pos->castling & 4) *out++ = 'q';
+    if (out == rights) *out++ = '-';
+    *out++ = ' ';
+    if (pos->epSquare == 0) {
+        *out++ = '-';
+    } else {
+        int passed = pos->epSquare + 64 * pos->sideToMove;
+        *out++ = static_cast<char>('a' + fileOf(passed));
+        *out++ = static_cast<char>('1' + rankOf(passed));
+    }
+    *out = '\0';
+    return out;
+}
+
+}  // namespace varno

@@ -1,0 +1,71 @@
+// Transposition table: buckets of two 12-byte entries.  Slot 0 keeps the
+// deepest result seen for its bucket; slot 1 takes whatever slot 0 refuses
+// and the older result of a position whose slot-0 entry is renewed.  The
+// table is wiped before every search, so there is no aging.
+#include <cmath>
+
+#include "search/search.h"
+
+namespace varno {
+
+TableDescriptor hashTable;
+
+void hashClear() {
+    HashEntry cleared{};
+    cleared.empty = 1;
+    HashEntry* entry = hashEntries();
+    for (uint64_t i = 0; i < hashTable.entryCount; i++) entry[i] = cleared;
+}
+
+HashEntry* hashProbe(Position* pos) {
+    uint64_t key = pos->keys.hashKey;
+    uint32_t check = static_cast<uint32_t>(key >> 32);
+    HashEntry* slot = hashEntries() + hashBucket(key, pos->sideToMove);
+    if (slot[0].check == check) return &slot[0];
+    if (slot[1].check == check) return &slot[1];
+    return nullptr;
+}
+
+// Scores are kept in 1/64 pawn, rounded to nearest (ties to even).  The
+// search never stores a score outside -512 .. 511.984375; the clamp only
+// keeps a stray value from wrapping round to the other sign.
+static int16_t packScore(float score) {
+    long packed = std::lrintf(score * 64.0f);
+    if (packed > 32767) packed = 32767;
+    if (packed < -32768) packed = -32768;
+    return static_cast<int16_t>(packed);
+}
+
+void hashStore(Position* pos, int depth, float score, float alpha, float beta, Move bestMove,
+               bool anyDepth) {
+    uint64_t key = pos->keys.hashKey;
+    uint32_t check = static_cast<uint32_t>(key >> 32);
+    HashEntry* slot0 = hashEntries() + hashBucket(key, pos->sideToMove);
+    HashEntry* target = slot0;
+
+    if (slot0->depth > depth) {
+        if (!slot0->empty) {
+            if (slot0->check == check) return;     // the deeper result stays
+            target = slot0 + 1;
+        }
+    } else if (!slot0->empty && slot0->check == check) {
+        slot0[1] = slot0[0];                       // keep the older result in slot 1
+    }
+
+    HashEntry entry{};
+    entry.check = check;
+    entry.score = packScore(score);
+    entry.depth = static_cast<int16_t>(depth);
+    entry.from = static_cast<uint8_t>(bestMove.from >> 2);
+    entry.to = static_cast<uint8_t>(bestMove.to >> 2);
+    entry.kind = bestMove.kind & 15;
+    entry.anyDepth = anyDepth;
+    entry.empty = 0;
+    if (anyDepth) entry.bound = BOUND_EXACT;
+    else if (score <= alpha) entry.bound = BOUND_UPPER;
+    else if (score >= beta) entry.bound = BOUND_LOWER;
+    else entry.bound = BOUND_EXACT;
+    *target = entry;
+}
+
+}  // namespace varno
