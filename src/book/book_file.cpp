@@ -1,0 +1,98 @@
+// The book file: loading "openings.bin", its sort order, key lookup and
+// writing book records.
+#include <bit>
+#include <cstdlib>
+#include <sys/stat.h>
+
+#include "book/book.h"
+
+namespace varno {
+
+BookEntry* book = nullptr;
+int64_t bookCount = 0;
+bool bookDisabled = false;
+
+static bool bookLoaded = false;
+
+// The files are little-endian; on a big-endian host every 32-bit word of a
+// record is swapped on the way in and out.
+static uint32_t swapWord(uint32_t w) {
+    return (w >> 24) | ((w >> 8) & 0xFF00u) | ((w << 8) & 0xFF0000u) | (w << 24);
+}
+static void swapEntry(BookEntry* e) {
+    e->keyLow = swapWord(e->keyLow);
+    e->keyHigh = swapWord(e->keyHigh);
+    e->score = std::bit_cast<float>(swapWord(std::bit_cast<uint32_t>(e->score)));
+    e->reserved = swapWord(e->reserved);
+}
+
+bool readBookFile(const char* path, BookEntry** entries, int64_t* count) {
+    *entries = nullptr;
+    *count = 0;
+    FILE* file = std::fopen(path, "rb");
+    if (!file) return false;
+    struct stat info;
+    if (fstat(fileno(file), &info) != 0) {
+        std::fclose(file);
+        return false;
+    }
+    int64_t n = static_cast<int64_t>(info.st_size) / 16;    // a trailing part is ignored
+    BookEntry* data = static_cast<BookEntry*>(std::malloc(n > 0 ? n * sizeof(BookEntry) : 1));
+    bool whole = data && std::fread(data, sizeof(BookEntry), n, file) == static_cast<size_t>(n);
+    std::fclose(file);
+    if (!whole) {
+        // A file that shrank or failed while being read would give a book of
+        // garbage entries: treat it as no book at all.
+        std::free(data);
+        return false;
+    }
+    if constexpr (std::endian::native == std::endian::big)
+        for (int64_t i = 0; i < n; ++i) swapEntry(&data[i]);
+    *entries = data;
+    *count = n;
+    return true;
+}
+
+bool writeBookFile(FILE* file, const BookEntry* entries, int64_t count) {
+    for (int64_t i = 0; i < count; ++i) {
+        BookEntry e = entries[i];
+        e.reserved = 0;
+        if constexpr (std::endian::native == std::endian::big) swapEntry(&e);
+        if (std::fwrite(&e, sizeof e, 1, file) != 1) return false;
+    }
+    return true;
+}
+
+void loadBook() {
+    if (bookLoaded) return;
+    bookLoaded = true;
+    // Nothing is reported: a missing or unreadable book is an empty one.
+    readBookFile(BOOK_FILE_NAME, &book, &bookCount);
+}
+
+void forgetBook() {
+    std::free(book);
+    book = nullptr;
+    bookCount = 0;
+    bookLoaded = false;
+}
+
+int compareBookEntries(const void* a, const void* b) {
+    uint64_t ka = entryKey(*static_cast<const BookEntry*>(a));
+    uint64_t kb = entryKey(*static_cast<const BookEntry*>(b));
+    return ka < kb ? -1 : ka > kb ? 1 : 0;
+}
+
+const BookEntry* findBookEntry(uint64_t key) {
+    int64_t lo = 0, hi = bookCount - 1;
+    while (lo <= hi) {
+        int64_t mid = (lo + hi) / 2;
+        uint64_t k = entryKey(book[mid]);
+        if (key == k) return &book[mid];
+        if (key < k) hi = mid - 1;
+        else lo = mid + 1;
+    }
+    return nullptr;
+}
+
+}  // namespace varno
