@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "position/position.h"
+#include "search/search.h"
 
 namespace varno_test {
 
@@ -27,6 +28,7 @@ void initEngineOnce() {
     if (done) return;
     done = true;
     varno::initKeys();
+    varno::sizeTable(&varno::hashTable, 33554432);   // transposition table, 32 MiB
 }
 
 void setupFen(const char* fen) {
