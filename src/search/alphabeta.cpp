@@ -1,11 +1,309 @@
-// The alpha-beta search below the root.
+// The alpha-beta search below the root: fail-soft with full windows, depth
+// in 1/256 ply, repetition and fifty-move draws, table cutoffs, check
+// extension with a shallow test, verified null move, preCut, internal
+// iterative deepening, fractional extensions and a horizon estimate.
+#include <cstring>
+
+#include "eval/eval.h"
+#include "front/front.h"
+#include "movegen/movegen.h"
 #include "search/search.h"
 
 namespace varno {
 
+namespace {
+
+constexpr float NULL_WINDOW = 1.0f / 64.0f;
+constexpr float MATE_SCORE = 512.0f;
+constexpr float MATE_BOUND = 128.0f;
+constexpr int ONE_PLY = 256;
+constexpr int64_t TIME_ALLOWANCE = 2000000;
+
+// Alternates between 0 and 1 so the clock is read at every second node.
+// Never reset by a new search.
+uint32_t pollCounter = 0;
+
+inline bool aborted() { return abortSearch.load(std::memory_order_relaxed) != 0; }
+
+// A score above 128 is a mate; it loses one for every ply it travels up.
+inline float mateDistance(float v) { return v > MATE_BOUND ? v - 1.0f : v; }
+
+// The two slots of a bucket hold at most one entry per position; slot 0 is
+// looked at first.
+inline HashEntry* findEntry(uint64_t key, int32_t side) {
+    HashEntry* slot = hashEntries() + hashBucket(key, side);
+    const uint32_t check = static_cast<uint32_t>(key >> 32);
+    if (slot[0].check == check) return slot;
+    if (slot[1].check == check) return slot + 1;
+    return nullptr;
+}
+
+// Repetition probe with the table's own slot rule.  Returns -1 when the
+// node is a draw (the key is on the path or in the game, or is zero and so
+// cannot be stored), otherwise the empty slot the node will mark.
+inline int repetitionSlot(const Position* pos) {
+    const uint64_t key = pos->keys.hashKey;
+    uint32_t i = (static_cast<uint32_t>(key) ^ static_cast<uint32_t>(pos->sideToMove) ^
+                  static_cast<uint32_t>(pos->epSquare) ^
+                  (static_cast<uint32_t>(pos->castling) << 9)) &
+                 (REPETITION_SLOTS - 1);
+    for (;;) {
+        const uint64_t slot = pos->repetition.slots[i];
+        if (slot == 0) return key == 0 ? -1 : static_cast<int>(i);
+        if (slot == key) return -1;
+        i = (i + 1) & (REPETITION_SLOTS - 1);
+    }
+}
+
+// Neither side has anything but its king.
+inline bool bareKings(const Position* pos) {
+    int count = 0;
+    for (int piece = ROOK; piece <= PAWN; ++piece)
+        count += pos->pieceLists[6 + piece].count + pos->pieceLists[6 - piece].count;
+    return count == 0;
+}
+
+// Null-move material: 10 per rook, 6 per bishop or knight, 18 per queen,
+// 1 per pawn, of the side to move.
+inline int nullMoveMaterial(const Position* pos) {
+    const int s = pos->sideToMove > 0 ? 1 : -1;
+    const PieceList* lists = pos->pieceLists + 6;
+    return 10 * lists[s * ROOK].count + 6 * lists[s * BISHOP].count +
+           18 * lists[s * QUEEN].count + 6 * lists[s * KNIGHT].count + lists[s * PAWN].count;
+}
+
+// The null move with R = reduction, and with verify a confirming search one
+// ply shallower.  True when the node may return value.
+bool nullMoveCutoff(Position* pos, bool verify, float beta, int depth, int reduction,
+                    float* value) {
+    const int d = depth - ONE_PLY - reduction;
+    pos->sideToMove = -pos->sideToMove;
+    const float v = d > 0 ? -alphaBeta(pos, 0, verify, -beta, -beta + NULL_WINDOW, d)
+                          : -quiesce(pos, -beta, -beta + NULL_WINDOW);
+    pos->sideToMove = -pos->sideToMove;
+    if (v < beta) return false;
+    *value = v;
+    if (!verify) return true;
+    const float w = alphaBeta(pos, settings.nullMoveReduction, false, beta - NULL_WINDOW, beta,
+                              depth - ONE_PLY);
+    return w >= beta;
+}
+
+// preCut: look one move ahead into the table, computing each child's key by
+// three XORs instead of making the move.  A child entry deep enough whose
+// value for it is at most -beta refutes this node.  Special moves are
+// treated as plain piece moves, so their child key can be wrong; that only
+// costs a useless probe.
+bool preCut(Position* pos, const Move* first, const Move* last, float alpha, float beta,
+            int depth, float* value) {
+    const uint64_t key = pos->keys.hashKey;
+    const int32_t childSide = -pos->sideToMove;
+    for (const Move* m = first; m < last; ++m) {
+        const int from = squareNumber(m->from), to = squareNumber(m->to);
+        const int mover = pieceAt(pos, m->from) + 6;
+        const int target = pieceAt(pos, m->to) + 6;
+        const uint64_t child = key ^ KeyTable[mover][from].hashKey ^ KeyTable[mover][to].hashKey ^
+                               KeyTable[target][to].hashKey;
+        const HashEntry* entry = findEntry(child, childSide);
+        if (!entry || !(entry->depth >= depth - ONE_PLY || entry->anyDepth)) continue;
+        if (entry->bound != BOUND_EXACT && entry->bound != BOUND_UPPER) continue;
+        float s = -(entry->score / 64.0f);
+        if (s >= beta) {
+            s = mateDistance(s);
+            hashStore(pos, depth, s, alpha, beta, *m, false);
+            *value = s;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Moves the stored best move of an entry to the front of the sorted list.
+void useStoredMove(const HashEntry* entry, Move* first, Move* last) {
+    if (entry->from == 0 && entry->to == 0) return;
+    const int32_t from = entry->from * 4, to = entry->to * 4;
+    for (Move* m = first; m < last; ++m) {
+        if (m->from == from && m->to == to && m->kind == entry->kind) {
+            const Move keep = *m;
+            *m = *first;
+            *first = keep;
+            return;
+        }
+    }
+}
+
+// Checking moves get a full ply up to depth 1280 and less above; nodes with
+// few moves get at least half a ply for every move.
+inline int extension(const Move& m, int depth, bool fewMoves) {
+    int ext = 0;
+    if (m.checks) {
+        const int scaled = settings.checkExtension * settings.checkExtensionScale / depth;
+        ext = scaled < settings.checkExtension ? scaled : settings.checkExtension;
+    }
+    if (fewMoves && ext < 128) ext = 128;
+    return ext;
+}
+
+}  // namespace
+
+int moveExtension(const Move& m, int depth, int moveCount) {
+    return extension(m, depth, moveCount <= 10);
+}
+
 float alphaBeta(Position* pos, int nullReduction, bool verify, float alpha, float beta, int depth) {
-    (void)pos; (void)nullReduction; (void)verify; (void)alpha; (void)beta; (void)depth;
-    return 0.0f;
+    // 1. Time poll at every second node while a hard limit is set.
+    if (pollCounter++ != 0 && hardTimeLimit != 0) {
+        pollCounter = 0;
+        if (clockMicros() > searchStartTime + hardTimeLimit + TIME_ALLOWANCE) {
+            abortSearch.store(1, std::memory_order_relaxed);
+            return 0.0f;
+        }
+    }
+
+    // 2-3. Repetition of a game or path position, fifty-move rule.
+    const int repSlot = repetitionSlot(pos);
+    if (repSlot < 0) return 0.0f;
+    if (pos->halfmoveClock >= 100) return 0.0f;
+
+    // 4. Table probe: a deep enough entry decides the node or forbids the
+    // null move when its bound shows the null move cannot succeed cheaply.
+    const uint64_t key = pos->keys.hashKey;
+    const int32_t side = pos->sideToMove;
+    HashEntry* const slot = findEntry(key, side);
+    if (slot && (slot->depth >= depth || slot->anyDepth)) {
+        const float s = slot->score / 64.0f;
+        switch (slot->bound) {
+            case BOUND_EXACT: return s;
+            case BOUND_UPPER:
+                if (s <= alpha) return s;
+                if (s < beta) nullReduction = 0;
+                break;
+            case BOUND_LOWER:
+                if (s >= beta) return s;
+                if (s > alpha) nullReduction = 0;
+                break;
+            default: break;
+        }
+    }
+
+    // 5. Bare kings are a draw.
+    if (bareKings(pos)) return 0.0f;
+
+    // 6-8. In check: extend, unless the checking move was extended already,
+    // and take the ply back when a shallow search shows no threat above
+    // alpha.  Otherwise the null move.
+    const bool inCheck = kingAttacked(pos, side);
+    if (inCheck) {
+        if (!pos->undoTop->move.checks) depth += settings.checkExtension;
+        const int shallow = depth - 768;
+        const float v = shallow > 0
+                            ? alphaBeta(pos, settings.nullMoveReduction, verify, alpha,
+                                        alpha + NULL_WINDOW, shallow)
+                            : quiesce(pos, alpha, alpha + NULL_WINDOW);
+        if (v <= alpha && depth > ONE_PLY) depth -= ONE_PLY;
+    } else if (nullReduction != 0 && depth > ONE_PLY && nullMoveMaterial(pos) > 10) {
+        float v;
+        if (nullMoveCutoff(pos, verify, beta, depth, nullReduction, &v)) return v;
+    }
+
+    // 9. Generate, with the maps marking the side to move's checking squares.
+    pos->sideToMove = -side;
+    updateCheckMap(pos);
+    pos->sideToMove = side;
+    Move list[MAX_MOVES];
+    Move* const end = generateMoves(pos, list);
+    const int n = static_cast<int>(end - list);
+    if (qPos != 0) Pos += static_cast<uint64_t>(n);
+
+    // 10. preCut.
+    if (depth > 767) {
+        float v;
+        if (preCut(pos, list, end, alpha, beta, depth, &v)) return v;
+    }
+
+    // 11. Order: the stored move first, found by internal iterative
+    // deepening when the table has nothing for this position.
+    sortMoves(list, end, side);
+    Move bestMove{};
+    if (slot && slot->depth >= depth - 512) {
+        useStoredMove(slot, list, end);
+    } else if (depth > 512) {
+        alphaBeta(pos, settings.nullMoveReduction, verify, alpha, beta, depth - 512);
+        if (!slot) {
+            const HashEntry* found = findEntry(key, side);
+            if (found) useStoredMove(found, list, end);
+        }
+    }
+
+    // 12. Mark the path position for the repetition test of the subtree.
+    uint64_t* const mark = &pos->repetition.slots[repSlot];
+    *mark = key;
+    const float positional = evaluatePosition(pos);
+
+    // 13. Move loop.
+    float best = -MATE_SCORE;
+    float a = alpha;
+    bool noneTried = true;
+    const float side_f = static_cast<float>(side);
+    const float margin = 1.0f - settings.standPatBonus;
+    const bool fewMoves = n <= 10;
+    for (Move* m = list; m < end; ++m) {
+        const int d = depth - ONE_PLY + extension(*m, depth, fewMoves);
+        float v;
+        if (d > 0 && pos->undoTop < pos->depthLimit) {
+            ++moves;
+            makeMove(pos, *m);
+            if (updateCheckMap(pos)) {
+                unmakeMove(pos);
+                continue;
+            }
+            pos->sideToMove = -side;
+            v = -alphaBeta(pos, settings.nullMoveReduction, verify, -beta, -a, d);
+            pos->sideToMove = side;
+            unmakeMove(pos);
+        } else {
+            // Horizon: a move whose estimate cannot beat best is valued at
+            // its estimate without being made.
+            const float estimate = side_f * (positional + m->score) + margin;
+            if (estimate > best) {
+                ++moves;
+                makeMove(pos, *m);
+                if (kingAttacked(pos, side)) {
+                    unmakeMove(pos);
+                    continue;
+                }
+                pos->sideToMove = -side;
+                v = -quiesce(pos, -beta, -a);
+                pos->sideToMove = side;
+                unmakeMove(pos);
+            } else {
+                v = estimate;
+            }
+        }
+        if (aborted()) {
+            *mark = 0;
+            return mateDistance(best);
+        }
+        noneTried = false;
+        if (v > best) {
+            best = v;
+            bestMove = *m;
+            if (v >= beta) break;
+            if (v > a) a = v;
+        }
+    }
+
+    // 14-15. Store and return; without a legal move the node is mate or
+    // stalemate at every depth.
+    if (noneTried) {
+        best = inCheck ? -MATE_SCORE : 0.0f;
+        if (!aborted()) hashStore(pos, depth, best, -MATE_SCORE, MATE_SCORE, Move{}, true);
+    } else {
+        best = mateDistance(best);
+        if (!aborted()) hashStore(pos, depth, best, alpha, beta, bestMove, false);
+    }
+    *mark = 0;
+    return best;
 }
 
 }  // namespace varno

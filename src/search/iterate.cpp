@@ -1,4 +1,13 @@
-// Iterative deepening and the root move loop.
+// Iterative deepening and the root move loop: the book first, then one
+// iteration per ply over the root moves until the depth, a mate, a single
+// legal move or the clock ends the search.
+#include <cstdlib>
+#include <cstring>
+
+#include "book/book.h"
+#include "eval/eval.h"
+#include "front/front.h"
+#include "movegen/movegen.h"
 #include "search/search.h"
 
 namespace varno {
@@ -12,11 +21,148 @@ Move expectedMove;
 uint64_t moves, qMoves, Pos, qPos;
 std::atomic<uint8_t> abortSearch{0};
 int64_t rateStartTime;
-float previousBestScore;
+float previousBestScore = 0.0f;
 int rootMoveCount;
 
+namespace {
+
+constexpr int64_t TIME_ALLOWANCE = 2000000;
+constexpr int64_t TEST_SUITE_STOP = 10000000;
+constexpr int ROOT_DEPTH = 64;          // undo entries the search may use
+
+inline bool aborted() { return abortSearch.load(std::memory_order_relaxed) != 0; }
+inline void raiseAbort() { abortSearch.store(1, std::memory_order_relaxed); }
+
+// Test suites: remember when the expected move became best; once it has
+// been best before, stop after 8 s, and stop at half the hard limit.
+void recordSolution(const Move& m) {
+    if (m.from != expectedMove.from || m.to != expectedMove.to) {
+        solutionTime = 0;
+        solutionNodes = 0;
+        return;
+    }
+    const int64_t elapsed = clockMicros() - searchStartTime;
+    if (solutionTime == 0) {
+        solutionNodes = static_cast<int64_t>(moves + qMoves);
+        solutionTime = elapsed;
+    } else if (elapsed + TIME_ALLOWANCE > TEST_SUITE_STOP) {
+        raiseAbort();
+    }
+    if (elapsed + TIME_ALLOWANCE > hardTimeLimit / 2) raiseAbort();
+}
+
+// The soft limit ends the search between root moves unless the score has
+// fallen by scoreMargin or more; never after the first root move.
+bool softTimeUp(bool firstMove) {
+    if (firstMove || softTimeLimit == 0) return false;
+    if (!(rootBestScore > previousBestScore - settings.scoreMargin)) return false;
+    return clockMicros() > searchStartTime + softTimeLimit + TIME_ALLOWANCE;
+}
+
+// One iteration over the root list; illegal moves are deleted, each new
+// best move goes to the front.  Returns the new end of the list.
+Move* searchRoot(Position* pos, Move* first, Move* last) {
+    const int32_t side = pos->sideToMove;
+    float a = -128.0f;
+    Move* m = first;
+    while (m < last) {
+        makeMove(pos, *m);
+        if (kingAttacked(pos, side)) {
+            unmakeMove(pos);
+            std::memmove(m, m + 1, static_cast<size_t>(last - m - 1) * sizeof(Move));
+            --last;
+            continue;
+        }
+        pos->sideToMove = -side;
+        const float v = -alphaBeta(pos, settings.nullMoveReduction, true, -128.0f, -a,
+                                   iterationDepth - 256);
+        pos->sideToMove = side;
+        unmakeMove(pos);
+
+        if (v > rootBestScore && !aborted()) {
+            rootBestMove = *m;
+            rootBestScore = v;
+            printThinking(rootBestMove, rootBestScore, iterationDepth);
+            const Move best = *m;
+            std::memmove(first + 1, first, static_cast<size_t>(m - first) * sizeof(Move));
+            *first = best;
+            recordSolution(best);
+            if (v >= 128.0f && iterationDepth > 512) return last;
+            if (v > a) a = v;
+        }
+        if (softTimeUp(m == first)) {
+            raiseAbort();
+            return last;
+        }
+        ++m;
+    }
+    return last;
+}
+
+}  // namespace
+
 void iterate(int maxDepth) {
-    (void)maxDepth;
+    Position* const pos = &position;
+    if (gameLogEnabled) openGameLog();
+
+    abortSearch.store(0, std::memory_order_relaxed);
+    moves = qMoves = Pos = qPos = 0;
+    solutionTime = 0;
+    rootBestMove.from = rootBestMove.to = 0;
+
+    // The side to move could take the king: not a position to search.
+    if (kingAttacked(pos, -pos->sideToMove)) return;
+
+    // The stamps are reset before the book's move generation too, so that a
+    // book move carries no check flag from stale maps.
+    pos->whiteCheckStamp = pos->blackCheckStamp = 1;
+    if (!bookDisabled) {
+        Move bookList[MAX_MOVES];
+        Move* const bookEnd = bookMoves(pos, bookList);
+        if (bookEnd != bookList) {
+            rootBestMove = chooseBookMove(bookList, bookEnd);
+            return;
+        }
+    }
+
+    preprocessRoot(pos);
+    pos->whiteCheckStamp = pos->blackCheckStamp = 1;
+    Move list[MAX_MOVES];
+    Move* end = generateMoves(pos, list);
+    Pos += static_cast<uint64_t>(end - list);
+    sortMoves(list, end, pos->sideToMove);
+
+    searchStartTime = clockMicros();
+    hashClear();
+    rateStartTime = clockMicros();
+
+    if (maxDepth < 512) {
+        iterationDepth = 511;
+        printThinking(rootBestMove, rootBestScore, iterationDepth);
+        return;
+    }
+
+    // A long game leaves less than the full reserve on the undo stack.
+    UndoEntry* const stackTop = pos->undoStack + (UNDO_ENTRIES - 1);
+    for (iterationDepth = 512;; ) {
+        rootBestScore = -512.0f;
+        pos->depthLimit = stackTop - pos->undoTop > ROOT_DEPTH ? pos->undoTop + ROOT_DEPTH : stackTop;
+        if (end == list) {
+            rootMoveCount = 0;
+            break;
+        }
+        end = searchRoot(pos, list, end);
+        rootMoveCount = static_cast<int>(end - list);
+        if (std::abs(static_cast<int>(rootBestScore)) > 128 || aborted() || rootMoveCount <= 1)
+            break;
+        previousBestScore = rootBestScore;
+        iterationDepth += 256;
+        if (iterationDepth > maxDepth) {
+            iterationDepth -= 1;
+            break;
+        }
+    }
+    printThinking(rootBestMove, rootBestScore, iterationDepth);
 }
 
 }  // namespace varno

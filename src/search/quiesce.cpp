@@ -1,11 +1,50 @@
-// Quiescence search over captures and queen promotions.
+// Quiescence search: stand pat or try captures (and queen promotions) until
+// the position is quiet.  Fail-soft, no table, no repetition test, no check
+// detection and no time poll: the alpha-beta caller looks at the abort flag.
+#include "eval/eval.h"
+#include "front/front.h"
+#include "movegen/movegen.h"
 #include "search/search.h"
 
 namespace varno {
 
 float quiesce(Position* pos, float alpha, float beta) {
-    (void)pos; (void)alpha; (void)beta;
-    return 0.0f;
+    const float side = static_cast<float>(pos->sideToMove);
+    const float positional = evaluatePosition(pos);
+    const float standPat = side * (positional + pos->undoTop->move.score) + settings.standPatBonus;
+    if (standPat >= beta) return standPat;
+    float best = standPat > alpha ? standPat : alpha;
+
+    // The stack reserve of the search is used up: no capture is tried.  This
+    // is tested before generating, which only saves the work.
+    if (pos->undoTop >= pos->depthLimit) return best;
+    Move list[MAX_MOVES];
+    Move* const end = generateCaptures(pos, list);
+    if (end == list) return best;
+    qPos += static_cast<uint64_t>(end - list);
+
+    // The generator's score of the position after the capture, from the
+    // mover's side, plus 0.875: one pawn over the child's own stand pat.
+    const float margin = 1.0f - settings.standPatBonus;
+    for (Move* m = list; m < end; ++m) {
+        const float estimate = side * (positional + m->score) + margin;
+        if (best >= estimate) continue;
+        makeMove(pos, *m);
+        ++qMoves;
+        if (kingAttacked(pos, pos->sideToMove)) {
+            unmakeMove(pos);
+            continue;
+        }
+        pos->sideToMove = -pos->sideToMove;
+        const float v = -quiesce(pos, -beta, -best);
+        pos->sideToMove = -pos->sideToMove;
+        unmakeMove(pos);
+        if (v > best) {
+            if (v >= beta) return v > 128.0f ? v - 1.0f : v;
+            best = v;
+        }
+    }
+    return best;
 }
 
 }  // namespace varno

@@ -63,6 +63,9 @@ extern int rootMoveCount;
 void iterate(int maxDepth);
 
 float alphaBeta(Position* pos, int nullReduction, bool verify, float alpha, float beta, int depth);
+// The depth extension alphaBeta gives move m at a node of the given depth
+// with moveCount generated moves (1/256 ply).
+int moveExtension(const Move& m, int depth, int moveCount);
 float quiesce(Position* pos, float alpha, float beta);
 
 // --- Time management ---------------------------------------------------------
