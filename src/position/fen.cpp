@@ -1,8 +1,145 @@
-// FEN set-up.
+// Setting up the position from a FEN text.
+//
+// Only the board, side, castling and en-passant fields are read.  Besides
+// an unknown character, the set-up refuses every text that would not fit
+// the record or that make/unmake could not take back exactly: ranks of more
+// than eight squares, more than eight ranks, piece lists that could
+// overflow, and anything but one king of each colour.  Castling rights and
+// an en-passant square that the board does not support are dropped.
 #include "position/position.h"
 
 namespace varno {
 
-int setupFromFen(const char*) { return 0; }
+namespace {
+
+inline bool isBlank(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+inline const unsigned char* skipBlanks(const unsigned char* p) {
+    while (isBlank(*p)) ++p;
+    return p;
+}
+
+// Piece index of a FEN letter, 0 for any other character.
+int pieceOfLetter(unsigned char c) {
+    switch (c) {
+    case 'K': return KING;
+    case 'Q': return QUEEN;
+    case 'R': return ROOK;
+    case 'B': return BISHOP;
+    case 'N': return KNIGHT;
+    case 'P': return PAWN;
+    case 'k': return -KING;
+    case 'q': return -QUEEN;
+    case 'r': return -ROOK;
+    case 'b': return -BISHOP;
+    case 'n': return -KNIGHT;
+    case 'p': return -PAWN;
+    default: return EMPTY;
+    }
+}
+
+// The board field, from the eighth rank down; *text is left at its end.
+int readBoard(Position* pos, const unsigned char** text) {
+    const unsigned char* p = *text;
+    int rank = 7, file = 0;
+    for (; *p != 0 && !isBlank(*p); ++p) {
+        unsigned char c = *p;
+        if (c == '/') {
+            if (rank == 0) return SETUP_ILLEGAL;
+            --rank;
+            file = 0;
+        } else if (c >= '1' && c <= '8') {
+            file += c - '0';
+            if (file > 8) return SETUP_ILLEGAL;
+        } else {
+            int piece = pieceOfLetter(c);
+            if (piece == EMPTY) return SETUP_BAD_CHARACTER;
+            if (file >= 8 || pieceList(pos, piece).count >= LIST_ROOM) return SETUP_ILLEGAL;
+            putPiece(pos, squareCode(file, rank), piece);
+            ++file;
+        }
+    }
+    *text = p;
+    return SETUP_OK;
+}
+
+int readCastling(const unsigned char* p) {
+    int rights = 0;
+    for (; *p != 0 && !isBlank(*p); ++p) {
+        switch (*p) {
+        case 'K': rights |= 2; break;
+        case 'Q': rights |= 1; break;
+        case 'k': rights |= 8; break;
+        case 'q': rights |= 4; break;
+        default: break;
+        }
+    }
+    return rights;
+}
+
+// The en-passant field names the square the pawn passed over; the record
+// keeps the pawn's own square.  It is kept only when it names the third
+// rank (Black to move) or the sixth (White to move), a pawn of the side not
+// to move stands just beyond it and the passed-over square is empty: the
+// en-passant capture then removes exactly that pawn and can be taken back.
+int readEnPassant(const Position* pos, const unsigned char* p) {
+    if (p[0] < 'a' || p[0] > 'h' || p[1] <= '0' || p[2] > '2') return 0;
+    const int side = pos->sideToMove;
+    if (p[1] != (side > 0 ? '6' : '3')) return 0;
+    const int passed = squareCode(p[0] - 'a', p[1] - '1');
+    const int pawn = passed - 64 * side;
+    if (pieceAt(pos, pawn) != -side * PAWN || pieceAt(pos, passed) != EMPTY) return 0;
+    return pawn;
+}
+
+// A right whose king is not on its own square is dropped; a missing rook
+// is left to the castling generator, which tests the corner.
+int supportedCastling(const Position* pos, int rights) {
+    if (pieceAt(pos, squareCode(4, 0)) != KING) rights &= ~3;
+    if (pieceAt(pos, squareCode(4, 7)) != -KING) rights &= ~12;
+    return rights;
+}
+
+// Exactly one king a side, and room in every list for all the pieces that
+// promotions could still add to it.
+bool piecesFit(Position* pos) {
+    if (pieceList(pos, KING).count != 1 || pieceList(pos, -KING).count != 1) return false;
+    for (int side = -1; side <= 1; side += 2) {
+        const int pawns = pieceList(pos, side * PAWN).count;
+        for (int piece = ROOK; piece <= KNIGHT; ++piece)
+            if (pieceList(pos, side * piece).count + pawns > LIST_ROOM) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int setupFromFen(const char* fen) {
+    Position* pos = &position;
+    clearPosition();
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(fen != nullptr ? fen : "");
+
+    p = skipBlanks(p);
+    int result = readBoard(pos, &p);
+    if (result != SETUP_OK) return result;
+
+    // Each field that the text no longer reaches keeps its default.
+    p = skipBlanks(p);
+    if (*p != 0) {
+        unsigned char c = *p++;
+        pos->sideToMove = (c == 'b' || c == 'B') ? -1 : 1;
+        p = skipBlanks(p);
+        if (*p != 0) {
+            pos->castling = readCastling(p);
+            while (*p != 0 && !isBlank(*p)) ++p;
+            p = skipBlanks(p);
+            if (*p != 0) pos->epSquare = readEnPassant(pos, p);
+        }
+    }
+    pos->castling = supportedCastling(pos, pos->castling);
+    return piecesFit(pos) ? SETUP_OK : SETUP_ILLEGAL;
+}
 
 }  // namespace varno

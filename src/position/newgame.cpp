@@ -1,13 +1,39 @@
-// New game and root refresh.
+// New game, set-up from a FEN text, and the refresh of everything that
+// depends on the game position as a whole.
+#include "eval/eval.h"
+#include "movegen/movegen.h"
 #include "position/position.h"
 
 namespace varno {
 
 const char* const START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+
 Move rootMoves[MAX_MOVES];
 Move* rootMovesEnd = rootMoves;
-void setupStartPosition() {}
-int setupGameFromFen(const char*) { return 0; }
-void refreshGamePosition() {}
+
+// Rebuilds the root's piece-square tables (which also zeroes the base
+// score) and the list of moves that typed moves are matched against.
+void refreshGamePosition() {
+    preprocessRoot(&position);
+    rootMovesEnd = generateMoves(&position, rootMoves);
+}
+
+// A text that cannot be set up gives a new game; the caller learns why from
+// the result (the "setboard" command reports SETUP_ILLEGAL to the user).
+int setupGameFromFen(const char* fen) {
+    int result = setupFromFen(fen);
+    if (result != SETUP_OK) {
+        setupStartPosition();
+        return result;
+    }
+    refreshGamePosition();
+    return SETUP_OK;
+}
+
+void setupStartPosition() {
+    setupGameFromFen(START_FEN);
+    preprocessRoot(&position);
+    checkTableSymmetry(&position);
+}
 
 }  // namespace varno

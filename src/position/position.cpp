@@ -1,14 +1,27 @@
-// The global position record and the set-up primitives.
+// The one global position record and clearing it for a new set-up.
 #include "position/position.h"
 
 namespace varno {
 
 Position position;
 
-void clearPosition() {}
-int putPiece(int, int) { return 0; }
-int removePiece(int) { return 0; }
-int movePiece(int, int) { return 0; }
-void unmovePiece(int, int, int) {}
+// Everything becomes border, then the 64 real squares are emptied; the
+// border cells are never written again.  Piece-square tables, check maps,
+// their stamps and the old undo entries are left as they are.
+void clearPosition() {
+    Position* pos = &position;
+    for (int32_t& cell : pos->board) cell = BORDER_CELL;
+    for (int rank = 0; rank < 8; ++rank)
+        for (int file = 0; file < 8; ++file) pos->board[cellOf(squareCode(file, rank))] = 0;
+    for (uint64_t& slot : pos->repetition.slots) slot = 0;
+    for (PieceList& list : pos->pieceLists) list.count = 0;
+    pos->undoTop = pos->undoStack;
+    pos->epSquare = 0;
+    pos->castling = 0;
+    pos->sideToMove = 1;
+    pos->halfmoveClock = 0;
+    pos->keys = KeySet{};
+    pos->nonPawnMaterial = 0;
+}
 
 }  // namespace varno

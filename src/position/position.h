@@ -137,13 +137,29 @@ inline int kingSquare(const Position* pos, int side) {
 inline int gamePly(const Position* pos) { return static_cast<int>(pos->undoTop - pos->undoStack); }
 
 // --- Set-up and piece primitives -------------------------------------------
+// Results of setupFromFen and setupGameFromFen.  A text that would not fit
+// the record (a rank of more than eight squares, more than eight ranks, a
+// piece list overflowing, possibly only after promotions) or that does not
+// have exactly one king of each colour is refused with SETUP_ILLEGAL.
+// setupGameFromFen prints nothing in either failure case; the "setboard"
+// command prints ILLEGAL_POSITION_REPLY for SETUP_ILLEGAL, while a bad
+// character stays silent.
+constexpr int SETUP_OK = 0;
+constexpr int SETUP_BAD_CHARACTER = 1;
+constexpr int SETUP_ILLEGAL = 2;
+constexpr const char ILLEGAL_POSITION_REPLY[] = "tellusererror Illegal position\n";
+
 void clearPosition();
-// 0 on success, 1 on an unknown character in the board field.
+// SETUP_OK, SETUP_BAD_CHARACTER or SETUP_ILLEGAL.  Only parses; the engine
+// calls setupGameFromFen, which adds the new-game fallback and the refresh.
 int setupFromFen(const char* fen);
-int putPiece(int square, int piece);
-int removePiece(int square);
-int movePiece(int from, int to);
-void unmovePiece(int now, int orig, int restored);
+// The piece primitives act on the global position (square arguments are
+// square codes); the overloads taking a Position are what make/unmake use.
+// Defined inline in position/board_ops.h.
+inline int putPiece(int square, int piece);
+inline int removePiece(int square);
+inline int movePiece(int from, int to);
+inline void unmovePiece(int now, int orig, int restored);
 
 // --- Make and unmake --------------------------------------------------------
 // Neither flips sideToMove; callers negate it after make and before unmake.
@@ -151,7 +167,11 @@ void makeMove(Position* pos, Move move);
 void unmakeMove(Position* pos);
 
 // --- Move text --------------------------------------------------------------
+// Long algebraic notation (Ng1-f3, e7xd8Q+, 0-0); static buffer, valid until
+// the next call.
 const char* moveToText(Move move);
+// 1 and the move in *out when exactly one move of [first, last) matches the
+// text (coordinate or algebraic notation, castling as O-O, 0-0 or o-o).
 int textToMove(const char* text, Move* out, const Move* first, const Move* last);
 // Coordinate notation (e2e4, e7e8q, e1g1) into buf (>= 6 bytes).
 char* moveToCoordinate(Move move, char* buf);
@@ -171,7 +191,14 @@ extern const char* const START_FEN;
 extern Move rootMoves[MAX_MOVES];
 extern Move* rootMovesEnd;
 void setupStartPosition();
+// SETUP_OK, or a failure code after which the position is a new game.
 int setupGameFromFen(const char* fen);
 void refreshGamePosition();
 
+// The undo stack holds the game's plies below the 64 a search may add above
+// its root: a game longer than this since the last set-up does not fit.
+constexpr int MAX_GAME_PLIES = UNDO_ENTRIES - 1 - 64;
+
 }  // namespace varno
+
+#include "position/board_ops.h"
