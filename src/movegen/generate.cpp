@@ -1,4 +1,15 @@
+// Entry points of the generators: one routine per colour behind each.
+#include "movegen/generators.h"
 #include "movegen/movegen.h"
+
 namespace varno {
-Move* generateMoves(Position*, Move* out) { return out; }
+
+Move* generateMoves(Position* pos, Move* out) {
+    return pos->sideToMove > 0 ? generateWhiteMoves(pos, out) : generateBlackMoves(pos, out);
+}
+
+Move* generateCaptures(Position* pos, Move* out) {
+    return pos->sideToMove > 0 ? generateWhiteCaptures(pos, out) : generateBlackCaptures(pos, out);
+}
+
 }  // namespace varno

@@ -27,6 +27,11 @@ void sortMoves(Move* first, Move* last, int side);
 void sortAscending(Move* lo, Move* hi);
 void sortDescending(Move* lo, Move* hi);
 
+// Legality of a generated move of the side to move, tested on the board cells
+// alone: false if it would leave the mover's king attacked.  Gives the same
+// answer as makeMove followed by kingAttacked, at a fraction of the cost.
+bool moveKeepsKingSafe(Position* pos, const Move& move);
+
 // Perft: legal move sequences of the given length from the current position.
 uint64_t perft(Position* pos, int depth);
 // The "perft" and "divide" commands on the game position: with divide, one

@@ -1,4 +1,0 @@
-#include "movegen/movegen.h"
-namespace varno {
-Move* generateCaptures(Position*, Move* out) { return out; }
-}  // namespace varno

@@ -1,0 +1,147 @@
+// White's captures and queen promotions for the quiescence search.
+//
+// A routine of its own, written out like the full generator but testing only
+// the first non-empty cell of each ray (and the one target of each jump) for
+// a black piece.  Scores are those the full generator gives the same moves.
+// The checks flag is not computed (nothing that consumes these moves reads
+// it) and rook and king captures keep kind 0.  Black's mirror is capblack.cpp.
+#include "movegen/cells.h"
+#include "movegen/generators.h"
+#include "movegen/movegen.h"
+
+namespace varno {
+
+namespace {
+
+template <int D>
+VARNO_INLINE Move* slideCapture(const Position* pos, Move* out, int piece, int from,
+                                double base) {
+    int to = from + D;
+    int v;
+    while ((v = whiteCell(pos, to)) == 0) to += D;
+    if (v < 0)
+        out = storeMove(out, base + pstOf(pos, piece, to) - pstOf(pos, v >> 9, to), piece, false,
+                        true, KIND_NORMAL, from, to);
+    return out;
+}
+
+template <int D>
+VARNO_INLINE Move* stepCapture(const Position* pos, Move* out, int piece, int from,
+                               double base) {
+    const int to = from + D;
+    const int v = whiteCell(pos, to);
+    if (v < 0)
+        out = storeMove(out, base + pstOf(pos, piece, to) - pstOf(pos, v >> 9, to), piece, false,
+                        true, KIND_NORMAL, from, to);
+    return out;
+}
+
+template <int D>
+VARNO_INLINE Move* pawnCapture(const Position* pos, Move* out, int from, double base) {
+    const int to = from + D;
+    const int v = whiteCell(pos, to);
+    if (v < 0)
+        out = storeMove(out, base + pstOf(pos, PAWN, to) - pstOf(pos, v >> 9, to), PAWN, false,
+                        true, KIND_NORMAL, from, to);
+    return out;
+}
+
+template <int D>
+VARNO_INLINE Move* promotionCapture(const Position* pos, Move* out, int from, double base) {
+    const int to = from + D;
+    const int v = whiteCell(pos, to);
+    if (v < 0)
+        out = storeMove(out, base + pstOf(pos, QUEEN, to) - pstOf(pos, v >> 9, to), PAWN, false,
+                        true, KIND_PROMO_QUEEN, from, to);
+    return out;
+}
+
+}  // namespace
+
+Move* generateWhiteCaptures(Position* pos, Move* out) {
+    const double s = pos->undoTop->move.score;
+    {
+        const PieceList& list = pos->pieceLists[ROOK + 6];
+        for (int i = list.count - 1; i >= 0; --i) {
+            const int from = list.squares[i];
+            const double base = s - pstOf(pos, ROOK, from);
+            out = slideCapture<+4>(pos, out, ROOK, from, base);
+            out = slideCapture<+64>(pos, out, ROOK, from, base);
+            out = slideCapture<-4>(pos, out, ROOK, from, base);
+            out = slideCapture<-64>(pos, out, ROOK, from, base);
+        }
+    }
+    {
+        const PieceList& list = pos->pieceLists[BISHOP + 6];
+        for (int i = list.count - 1; i >= 0; --i) {
+            const int from = list.squares[i];
+            const double base = s - pstOf(pos, BISHOP, from);
+            out = slideCapture<+68>(pos, out, BISHOP, from, base);
+            out = slideCapture<+60>(pos, out, BISHOP, from, base);
+            out = slideCapture<-68>(pos, out, BISHOP, from, base);
+            out = slideCapture<-60>(pos, out, BISHOP, from, base);
+        }
+    }
+    {
+        const PieceList& list = pos->pieceLists[QUEEN + 6];
+        for (int i = list.count - 1; i >= 0; --i) {
+            const int from = list.squares[i];
+            const double base = s - pstOf(pos, QUEEN, from);
+            out = slideCapture<+4>(pos, out, QUEEN, from, base);
+            out = slideCapture<+64>(pos, out, QUEEN, from, base);
+            out = slideCapture<-4>(pos, out, QUEEN, from, base);
+            out = slideCapture<-64>(pos, out, QUEEN, from, base);
+            out = slideCapture<+68>(pos, out, QUEEN, from, base);
+            out = slideCapture<+60>(pos, out, QUEEN, from, base);
+            out = slideCapture<-68>(pos, out, QUEEN, from, base);
+            out = slideCapture<-60>(pos, out, QUEEN, from, base);
+        }
+    }
+    {
+        const PieceList& list = pos->pieceLists[KNIGHT + 6];
+        for (int i = list.count - 1; i >= 0; --i) {
+            const int from = list.squares[i];
+            const double base = s - pstOf(pos, KNIGHT, from);
+            out = stepCapture<+132>(pos, out, KNIGHT, from, base);
+            out = stepCapture<+124>(pos, out, KNIGHT, from, base);
+            out = stepCapture<-132>(pos, out, KNIGHT, from, base);
+            out = stepCapture<-124>(pos, out, KNIGHT, from, base);
+            out = stepCapture<+72>(pos, out, KNIGHT, from, base);
+            out = stepCapture<+56>(pos, out, KNIGHT, from, base);
+            out = stepCapture<-72>(pos, out, KNIGHT, from, base);
+            out = stepCapture<-56>(pos, out, KNIGHT, from, base);
+        }
+    }
+    {
+        const int from = pos->pieceLists[KING + 6].squares[0];
+        const double base = s - pstOf(pos, KING, from);
+        out = stepCapture<+4>(pos, out, KING, from, base);
+        out = stepCapture<+64>(pos, out, KING, from, base);
+        out = stepCapture<-4>(pos, out, KING, from, base);
+        out = stepCapture<-64>(pos, out, KING, from, base);
+        out = stepCapture<+68>(pos, out, KING, from, base);
+        out = stepCapture<+60>(pos, out, KING, from, base);
+        out = stepCapture<-68>(pos, out, KING, from, base);
+        out = stepCapture<-60>(pos, out, KING, from, base);
+    }
+    {
+        const PieceList& list = pos->pieceLists[PAWN + 6];
+        for (int i = list.count - 1; i >= 0; --i) {
+            const int from = list.squares[i];
+            const double base = s - pstOf(pos, PAWN, from);
+            if (from < 384) {
+                out = pawnCapture<+68>(pos, out, from, base);
+                out = pawnCapture<+60>(pos, out, from, base);
+            } else {
+                out = promotionCapture<+68>(pos, out, from, base);
+                out = promotionCapture<+60>(pos, out, from, base);
+                if (whiteCell(pos, from + 64) == 0)
+                    out = storeMove(out, base + pstOf(pos, QUEEN, from + 64), PAWN, false, false,
+                                    KIND_PROMO_QUEEN, from, from + 64);
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace varno

@@ -1,0 +1,61 @@
+// Small inline helpers shared by the generators, the attack tests and the
+// check-square maps.  Everything works on square codes (4 x square number),
+// so a step of +4 is one file and +64 one rank.
+#pragma once
+
+#include <cstdint>
+
+#include "position/position.h"
+
+namespace varno {
+
+#if defined(__GNUC__)
+#define VARNO_INLINE inline __attribute__((always_inline))
+#else
+#define VARNO_INLINE inline
+#endif
+
+// White's view of the cell of square code q: 0 empty, < 0 black piece,
+// > 0 white piece or border (+1).
+VARNO_INLINE int whiteCell(const Position* pos, int q) {
+    return static_cast<int16_t>(pos->board[CELL_OFFSET + (q >> 2)]);
+}
+
+// Black's view: 0 empty, > 0 white piece, < 0 black piece or border (-1).
+VARNO_INLINE int blackCell(const Position* pos, int q) {
+    return static_cast<int16_t>(pos->board[CELL_OFFSET + (q >> 2)] >> 16);
+}
+
+// Both halves: 0 only for an empty square of the board.
+VARNO_INLINE int32_t wholeCell(const Position* pos, int q) {
+    return pos->board[CELL_OFFSET + (q >> 2)];
+}
+
+VARNO_INLINE float pstOf(const Position* pos, int piece, int q) {
+    return pos->pst[piece + 6][q >> 2];
+}
+
+// The check-square map of a piece index, addressed by square code.
+VARNO_INLINE const int32_t* checkMap(const Position* pos, int piece) {
+    return pos->checkStamps[piece + 6] + CELL_OFFSET;
+}
+
+VARNO_INLINE int32_t* checkMapForWrite(Position* pos, int piece) {
+    return pos->checkStamps[piece + 6] + CELL_OFFSET;
+}
+
+// Writes one move record.  The score is formed in double precision by the
+// caller and rounded to float here, once.
+VARNO_INLINE Move* storeMove(Move* out, double score, int piece, bool checks, bool captures,
+                             int kind, int from, int to) {
+    out->score = static_cast<float>(score);
+    out->piece = static_cast<int8_t>(piece);
+    out->checks = checks;
+    out->captures = captures;
+    out->kind = static_cast<uint8_t>(kind);
+    out->from = from;
+    out->to = to;
+    return out + 1;
+}
+
+}  // namespace varno

@@ -1,0 +1,205 @@
+// Black's full pseudo-legal move generation, the mirror of genwhite.cpp.
+//
+// Reads only Black's half of the cells: 0 empty, positive a white piece,
+// negative an own piece or the border (-1).  Piece indices are negative and
+// so are Black's piece-square entries, so the score formulas are White's.
+#include "movegen/cells.h"
+#include "movegen/generators.h"
+#include "movegen/movegen.h"
+
+namespace varno {
+
+namespace {
+
+template <int D>
+VARNO_INLINE Move* slide(const Position* pos, Move* out, int piece, int kind, int from,
+                         double base, const int32_t* map, int32_t stamp) {
+    int to = from + D;
+    int v;
+    while ((v = blackCell(pos, to)) == 0) {
+        out = storeMove(out, base + pstOf(pos, piece, to), piece, map[to >> 2] == stamp, false,
+                        kind, from, to);
+        to += D;
+    }
+    if (v > 0)
+        out = storeMove(out, base + pstOf(pos, piece, to) - pstOf(pos, v >> 9, to), piece,
+                        map[to >> 2] == stamp, true, kind, from, to);
+    return out;
+}
+
+template <int D>
+VARNO_INLINE Move* step(const Position* pos, Move* out, int piece, int kind, int from,
+                        double base, const int32_t* map, int32_t stamp) {
+    const int to = from + D;
+    const int v = blackCell(pos, to);
+    if (v == 0)
+        out = storeMove(out, base + pstOf(pos, piece, to), piece, map[to >> 2] == stamp, false,
+                        kind, from, to);
+    else if (v > 0)
+        out = storeMove(out, base + pstOf(pos, piece, to) - pstOf(pos, v >> 9, to), piece,
+                        map[to >> 2] == stamp, true, kind, from, to);
+    return out;
+}
+
+// The four promotions onto `to` (victim 0: a push), queen, rook, knight, bishop.
+VARNO_INLINE Move* promotions(const Position* pos, Move* out, int from, int to, int victim,
+                              double base, const int32_t* map, int32_t stamp) {
+    const bool checks = map[to >> 2] == stamp;
+    const bool takes = victim != 0;
+    const double lost = takes ? static_cast<double>(pstOf(pos, victim, to)) : 0.0;
+    out = storeMove(out, base + pstOf(pos, -QUEEN, to) - lost, -PAWN, checks, takes,
+                    KIND_PROMO_QUEEN, from, to);
+    out = storeMove(out, base + pstOf(pos, -ROOK, to) - lost, -PAWN, checks, takes,
+                    KIND_PROMO_ROOK, from, to);
+    out = storeMove(out, base + pstOf(pos, -KNIGHT, to) - lost, -PAWN, checks, takes,
+                    KIND_PROMO_KNIGHT, from, to);
+    out = storeMove(out, base + pstOf(pos, -BISHOP, to) - lost, -PAWN, checks, takes,
+                    KIND_PROMO_BISHOP, from, to);
+    return out;
+}
+
+VARNO_INLINE Move* pawnMoves(const Position* pos, Move* out, int s, double base,
+                             const int32_t* map, int32_t stamp) {
+    if (s <= 127) {
+        int v = blackCell(pos, s - 68);
+        if (v > 0) out = promotions(pos, out, s, s - 68, v >> 9, base, map, stamp);
+        v = blackCell(pos, s - 60);
+        if (v > 0) out = promotions(pos, out, s, s - 60, v >> 9, base, map, stamp);
+        if (blackCell(pos, s - 64) == 0) out = promotions(pos, out, s, s - 64, 0, base, map, stamp);
+        return out;
+    }
+    if (wholeCell(pos, s - 64) == 0) {
+        out = storeMove(out, base + pstOf(pos, -PAWN, s - 64), -PAWN, map[(s - 64) >> 2] == stamp,
+                        false, KIND_NORMAL, s, s - 64);
+        if (s >= 384 && wholeCell(pos, s - 128) == 0)
+            out = storeMove(out, base + pstOf(pos, -PAWN, s - 128), -PAWN,
+                            map[(s - 128) >> 2] == stamp, false, KIND_DOUBLE_STEP, s, s - 128);
+    }
+    int v = blackCell(pos, s - 68);
+    if (v > 0)
+        out = storeMove(out, base + pstOf(pos, -PAWN, s - 68) - pstOf(pos, v >> 9, s - 68), -PAWN,
+                        map[(s - 68) >> 2] == stamp, true, KIND_NORMAL, s, s - 68);
+    v = blackCell(pos, s - 60);
+    if (v > 0)
+        out = storeMove(out, base + pstOf(pos, -PAWN, s - 60) - pstOf(pos, v >> 9, s - 60), -PAWN,
+                        map[(s - 60) >> 2] == stamp, true, KIND_NORMAL, s, s - 60);
+    // En passant only from the fourth rank, so that a pawn never takes one of
+    // its own (after a null move epSquare may name a black pawn).
+    const int ep = pos->epSquare;
+    if (s <= 255 && (ep == s + 4 || ep == s - 4))
+        out = storeMove(out, base + pstOf(pos, -PAWN, ep - 64) - pstOf(pos, PAWN, ep), -PAWN,
+                        map[(ep - 64) >> 2] == stamp, true, KIND_EN_PASSANT, s, ep - 64);
+    return out;
+}
+
+// e8 = 464, castling rook corners a8 = 448 and h8 = 476.
+VARNO_INLINE Move* castlingMoves(const Position* pos, Move* out, double s, int32_t stamp) {
+    const int32_t* kingMap = checkMap(pos, -KING);
+    if ((pos->castling & 4) && wholeCell(pos, 460) == 0 && wholeCell(pos, 456) == 0 &&
+        wholeCell(pos, 452) == 0 && blackCell(pos, 448) == -512 && !attackedByWhite(pos, 464) &&
+        !attackedByWhite(pos, 460) && !attackedByWhite(pos, 456))
+        out = storeMove(out,
+                        s - pstOf(pos, -KING, 464) + pstOf(pos, -KING, 456) +
+                            pstOf(pos, -ROOK, 460) - pstOf(pos, -ROOK, 448),
+                        -KING, kingMap[456 >> 2] == stamp, false, KIND_CASTLE_QUEEN, 464, 456);
+    if ((pos->castling & 8) && wholeCell(pos, 468) == 0 && wholeCell(pos, 472) == 0 &&
+        blackCell(pos, 476) == -512 && !attackedByWhite(pos, 464) &&
+        !attackedByWhite(pos, 468) && !attackedByWhite(pos, 472))
+        out = storeMove(out,
+                        s - pstOf(pos, -KING, 464) + pstOf(pos, -KING, 472) +
+                            pstOf(pos, -ROOK, 468) - pstOf(pos, -ROOK, 476),
+                        -KING, kingMap[472 >> 2] == stamp, false, KIND_CASTLE_KING, 464, 472);
+    return out;
+}
+
+}  // namespace
+
+Move* generateBlackMoves(Position* pos, Move* out) {
+    const double s = pos->undoTop->move.score;
+    const int32_t stamp = pos->blackCheckStamp;
+    const bool rights = (pos->castling & 12) != 0;
+
+    {
+        const PieceList& list = pos->pieceLists[-ROOK + 6];
+        const int32_t* map = checkMap(pos, -ROOK);
+        const int kind = rights ? KIND_ROOK_RIGHTS : KIND_NORMAL;
+        for (int i = list.count - 1; i >= 0; --i) {
+            const int from = list.squares[i];
+            const double base = s - pstOf(pos, -ROOK, from);
+            out = slide<+4>(pos, out, -ROOK, kind, from, base, map, stamp);
+            out = slide<+64>(pos, out, -ROOK, kind, from, base, map, stamp);
+            out = slide<-4>(pos, out, -ROOK, kind, from, base, map, stamp);
+            out = slide<-64>(pos, out, -ROOK, kind, from, base, map, stamp);
+        }
+    }
+    {
+        const PieceList& list = pos->pieceLists[-BISHOP + 6];
+        const int32_t* map = checkMap(pos, -BISHOP);
+        for (int i = list.count - 1; i >= 0; --i) {
+            const int from = list.squares[i];
+            const double base = s - pstOf(pos, -BISHOP, from);
+            out = slide<+68>(pos, out, -BISHOP, KIND_NORMAL, from, base, map, stamp);
+            out = slide<+60>(pos, out, -BISHOP, KIND_NORMAL, from, base, map, stamp);
+            out = slide<-68>(pos, out, -BISHOP, KIND_NORMAL, from, base, map, stamp);
+            out = slide<-60>(pos, out, -BISHOP, KIND_NORMAL, from, base, map, stamp);
+        }
+    }
+    {
+        const PieceList& list = pos->pieceLists[-QUEEN + 6];
+        const int32_t* map = checkMap(pos, -QUEEN);
+        for (int i = list.count - 1; i >= 0; --i) {
+            const int from = list.squares[i];
+            const double base = s - pstOf(pos, -QUEEN, from);
+            out = slide<+4>(pos, out, -QUEEN, KIND_NORMAL, from, base, map, stamp);
+            out = slide<+64>(pos, out, -QUEEN, KIND_NORMAL, from, base, map, stamp);
+            out = slide<-4>(pos, out, -QUEEN, KIND_NORMAL, from, base, map, stamp);
+            out = slide<-64>(pos, out, -QUEEN, KIND_NORMAL, from, base, map, stamp);
+            out = slide<+68>(pos, out, -QUEEN, KIND_NORMAL, from, base, map, stamp);
+            out = slide<+60>(pos, out, -QUEEN, KIND_NORMAL, from, base, map, stamp);
+            out = slide<-68>(pos, out, -QUEEN, KIND_NORMAL, from, base, map, stamp);
+            out = slide<-60>(pos, out, -QUEEN, KIND_NORMAL, from, base, map, stamp);
+        }
+    }
+    {
+        const PieceList& list = pos->pieceLists[-KNIGHT + 6];
+        const int32_t* map = checkMap(pos, -KNIGHT);
+        for (int i = list.count - 1; i >= 0; --i) {
+            const int from = list.squares[i];
+            const double base = s - pstOf(pos, -KNIGHT, from);
+            out = step<+132>(pos, out, -KNIGHT, KIND_NORMAL, from, base, map, stamp);
+            out = step<+124>(pos, out, -KNIGHT, KIND_NORMAL, from, base, map, stamp);
+            out = step<-132>(pos, out, -KNIGHT, KIND_NORMAL, from, base, map, stamp);
+            out = step<-124>(pos, out, -KNIGHT, KIND_NORMAL, from, base, map, stamp);
+            out = step<+72>(pos, out, -KNIGHT, KIND_NORMAL, from, base, map, stamp);
+            out = step<+56>(pos, out, -KNIGHT, KIND_NORMAL, from, base, map, stamp);
+            out = step<-72>(pos, out, -KNIGHT, KIND_NORMAL, from, base, map, stamp);
+            out = step<-56>(pos, out, -KNIGHT, KIND_NORMAL, from, base, map, stamp);
+        }
+    }
+    {
+        const int32_t* map = checkMap(pos, -KING);
+        const int kind = rights ? KIND_KING_RIGHTS : KIND_NORMAL;
+        const int from = pos->pieceLists[-KING + 6].squares[0];
+        const double base = s - pstOf(pos, -KING, from);
+        out = step<+4>(pos, out, -KING, kind, from, base, map, stamp);
+        out = step<+64>(pos, out, -KING, kind, from, base, map, stamp);
+        out = step<-4>(pos, out, -KING, kind, from, base, map, stamp);
+        out = step<-64>(pos, out, -KING, kind, from, base, map, stamp);
+        out = step<+68>(pos, out, -KING, kind, from, base, map, stamp);
+        out = step<+60>(pos, out, -KING, kind, from, base, map, stamp);
+        out = step<-68>(pos, out, -KING, kind, from, base, map, stamp);
+        out = step<-60>(pos, out, -KING, kind, from, base, map, stamp);
+    }
+    if (pos->castling & 12) out = castlingMoves(pos, out, s, stamp);
+    {
+        const PieceList& list = pos->pieceLists[-PAWN + 6];
+        const int32_t* map = checkMap(pos, -PAWN);
+        for (int i = list.count - 1; i >= 0; --i) {
+            const int from = list.squares[i];
+            out = pawnMoves(pos, out, from, s - pstOf(pos, -PAWN, from), map, stamp);
+        }
+    }
+    return out;
+}
+
+}  // namespace varno

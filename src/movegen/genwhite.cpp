@@ -1,0 +1,209 @@
+// White's full pseudo-legal move generation.
+//
+// Written out piece type by piece type and direction by direction (each
+// direction is a template argument, so every cell offset is a constant) and
+// reading only White's half of the cells: 0 empty, negative a black piece,
+// positive an own piece or the border.  Every move is scored with the
+// incremental score of the position it leads to, formed in double precision
+// from the running score minus the mover's from-square entry (once per piece)
+// and rounded to float once when stored.  Black's mirror is genblack.cpp.
+#include "movegen/cells.h"
+#include "movegen/generators.h"
+#include "movegen/movegen.h"
+
+namespace varno {
+
+namespace {
+
+template <int D>
+VARNO_INLINE Move* slide(const Position* pos, Move* out, int piece, int kind, int from,
+                         double base, const int32_t* map, int32_t stamp) {
+    int to = from + D;
+    int v;
+    while ((v = whiteCell(pos, to)) == 0) {
+        out = storeMove(out, base + pstOf(pos, piece, to), piece, map[to >> 2] == stamp, false,
+                        kind, from, to);
+        to += D;
+    }
+    if (v < 0)
+        out = storeMove(out, base + pstOf(pos, piece, to) - pstOf(pos, v >> 9, to), piece,
+                        map[to >> 2] == stamp, true, kind, from, to);
+    return out;
+}
+
+template <int D>
+VARNO_INLINE Move* step(const Position* pos, Move* out, int piece, int kind, int from,
+                        double base, const int32_t* map, int32_t stamp) {
+    const int to = from + D;
+    const int v = whiteCell(pos, to);
+    if (v == 0)
+        out = storeMove(out, base + pstOf(pos, piece, to), piece, map[to >> 2] == stamp, false,
+                        kind, from, to);
+    else if (v < 0)
+        out = storeMove(out, base + pstOf(pos, piece, to) - pstOf(pos, v >> 9, to), piece,
+                        map[to >> 2] == stamp, true, kind, from, to);
+    return out;
+}
+
+// The four promotions onto `to` (victim 0: a push), queen, rook, knight, bishop.
+VARNO_INLINE Move* promotions(const Position* pos, Move* out, int from, int to, int victim,
+                              double base, const int32_t* map, int32_t stamp) {
+    const bool checks = map[to >> 2] == stamp;
+    const bool takes = victim != 0;
+    const double lost = takes ? static_cast<double>(pstOf(pos, victim, to)) : 0.0;
+    out = storeMove(out, base + pstOf(pos, QUEEN, to) - lost, PAWN, checks, takes,
+                    KIND_PROMO_QUEEN, from, to);
+    out = storeMove(out, base + pstOf(pos, ROOK, to) - lost, PAWN, checks, takes,
+                    KIND_PROMO_ROOK, from, to);
+    out = storeMove(out, base + pstOf(pos, KNIGHT, to) - lost, PAWN, checks, takes,
+                    KIND_PROMO_KNIGHT, from, to);
+    out = storeMove(out, base + pstOf(pos, BISHOP, to) - lost, PAWN, checks, takes,
+                    KIND_PROMO_BISHOP, from, to);
+    return out;
+}
+
+VARNO_INLINE Move* pawnMoves(const Position* pos, Move* out, int s, double base,
+                             const int32_t* map, int32_t stamp) {
+    if (s >= 384) {
+        int v = whiteCell(pos, s + 68);
+        if (v < 0) out = promotions(pos, out, s, s + 68, v >> 9, base, map, stamp);
+        v = whiteCell(pos, s + 60);
+        if (v < 0) out = promotions(pos, out, s, s + 60, v >> 9, base, map, stamp);
+        if (whiteCell(pos, s + 64) == 0) out = promotions(pos, out, s, s + 64, 0, base, map, stamp);
+        return out;
+    }
+    if (wholeCell(pos, s + 64) == 0) {
+        out = storeMove(out, base + pstOf(pos, PAWN, s + 64), PAWN, map[(s + 64) >> 2] == stamp,
+                        false, KIND_NORMAL, s, s + 64);
+        if (s <= 127 && wholeCell(pos, s + 128) == 0)
+            out = storeMove(out, base + pstOf(pos, PAWN, s + 128), PAWN,
+                            map[(s + 128) >> 2] == stamp, false, KIND_DOUBLE_STEP, s, s + 128);
+    }
+    int v = whiteCell(pos, s + 68);
+    if (v < 0)
+        out = storeMove(out, base + pstOf(pos, PAWN, s + 68) - pstOf(pos, v >> 9, s + 68), PAWN,
+                        map[(s + 68) >> 2] == stamp, true, KIND_NORMAL, s, s + 68);
+    v = whiteCell(pos, s + 60);
+    if (v < 0)
+        out = storeMove(out, base + pstOf(pos, PAWN, s + 60) - pstOf(pos, v >> 9, s + 60), PAWN,
+                        map[(s + 60) >> 2] == stamp, true, KIND_NORMAL, s, s + 60);
+    // En passant only from the fifth rank, so that a pawn never takes one of
+    // its own (after a null move epSquare may name a white pawn).
+    const int ep = pos->epSquare;
+    if (s >= 256 && (ep == s + 4 || ep == s - 4))
+        out = storeMove(out, base + pstOf(pos, PAWN, ep + 64) - pstOf(pos, -PAWN, ep), PAWN,
+                        map[(ep + 64) >> 2] == stamp, true, KIND_EN_PASSANT, s, ep + 64);
+    return out;
+}
+
+// e1 = 16, castling rook corners a1 = 0 and h1 = 28.
+VARNO_INLINE Move* castlingMoves(const Position* pos, Move* out, double s, int32_t stamp) {
+    const int32_t* kingMap = checkMap(pos, KING);
+    if ((pos->castling & 1) && wholeCell(pos, 12) == 0 && wholeCell(pos, 8) == 0 &&
+        wholeCell(pos, 4) == 0 && whiteCell(pos, 0) == 512 && !attackedByBlack(pos, 16) &&
+        !attackedByBlack(pos, 12) && !attackedByBlack(pos, 8))
+        out = storeMove(out,
+                        s - pstOf(pos, KING, 16) + pstOf(pos, KING, 8) + pstOf(pos, ROOK, 12) -
+                            pstOf(pos, ROOK, 0),
+                        KING, kingMap[8 >> 2] == stamp, false, KIND_CASTLE_QUEEN, 16, 8);
+    if ((pos->castling & 2) && wholeCell(pos, 20) == 0 && wholeCell(pos, 24) == 0 &&
+        whiteCell(pos, 28) == 512 && !attackedByBlack(pos, 16) && !attackedByBlack(pos, 20) &&
+        !attackedByBlack(pos, 24))
+        out = storeMove(out,
+                        s - pstOf(pos, KING, 16) + pstOf(pos, KING, 24) + pstOf(pos, ROOK, 20) -
+                            pstOf(pos, ROOK, 28),
+                        KING, kingMap[24 >> 2] == stamp, false, KIND_CASTLE_KING, 16, 24);
+    return out;
+}
+
+}  // namespace
+
+Move* generateWhiteMoves(Position* pos, Move* out) {
+    const double s = pos->undoTop->move.score;
+    const int32_t stamp = pos->whiteCheckStamp;
+    const bool rights = (pos->castling & 3) != 0;
+
+    {
+        const PieceList& list = pos->pieceLists[ROOK + 6];
+        const int32_t* map = checkMap(pos, ROOK);
+        const int kind = rights ? KIND_ROOK_RIGHTS : KIND_NORMAL;
+        for (int i = list.count - 1; i >= 0; --i) {
+            const int from = list.squares[i];
+            const double base = s - pstOf(pos, ROOK, from);
+            out = slide<+4>(pos, out, ROOK, kind, from, base, map, stamp);
+            out = slide<+64>(pos, out, ROOK, kind, from, base, map, stamp);
+            out = slide<-4>(pos, out, ROOK, kind, from, base, map, stamp);
+            out = slide<-64>(pos, out, ROOK, kind, from, base, map, stamp);
+        }
+    }
+    {
+        const PieceList& list = pos->pieceLists[BISHOP + 6];
+        const int32_t* map = checkMap(pos, BISHOP);
+        for (int i = list.count - 1; i >= 0; --i) {
+            const int from = list.squares[i];
+            const double base = s - pstOf(pos, BISHOP, from);
+            out = slide<+68>(pos, out, BISHOP, KIND_NORMAL, from, base, map, stamp);
+            out = slide<+60>(pos, out, BISHOP, KIND_NORMAL, from, base, map, stamp);
+            out = slide<-68>(pos, out, BISHOP, KIND_NORMAL, from, base, map, stamp);
+            out = slide<-60>(pos, out, BISHOP, KIND_NORMAL, from, base, map, stamp);
+        }
+    }
+    {
+        const PieceList& list = pos->pieceLists[QUEEN + 6];
+        const int32_t* map = checkMap(pos, QUEEN);
+        for (int i = list.count - 1; i >= 0; --i) {
+            const int from = list.squares[i];
+            const double base = s - pstOf(pos, QUEEN, from);
+            out = slide<+4>(pos, out, QUEEN, KIND_NORMAL, from, base, map, stamp);
+            out = slide<+64>(pos, out, QUEEN, KIND_NORMAL, from, base, map, stamp);
+            out = slide<-4>(pos, out, QUEEN, KIND_NORMAL, from, base, map, stamp);
+            out = slide<-64>(pos, out, QUEEN, KIND_NORMAL, from, base, map, stamp);
+            out = slide<+68>(pos, out, QUEEN, KIND_NORMAL, from, base, map, stamp);
+            out = slide<+60>(pos, out, QUEEN, KIND_NORMAL, from, base, map, stamp);
+            out = slide<-68>(pos, out, QUEEN, KIND_NORMAL, from, base, map, stamp);
+            out = slide<-60>(pos, out, QUEEN, KIND_NORMAL, from, base, map, stamp);
+        }
+    }
+    {
+        const PieceList& list = pos->pieceLists[KNIGHT + 6];
+        const int32_t* map = checkMap(pos, KNIGHT);
+        for (int i = list.count - 1; i >= 0; --i) {
+            const int from = list.squares[i];
+            const double base = s - pstOf(pos, KNIGHT, from);
+            out = step<+132>(pos, out, KNIGHT, KIND_NORMAL, from, base, map, stamp);
+            out = step<+124>(pos, out, KNIGHT, KIND_NORMAL, from, base, map, stamp);
+            out = step<-132>(pos, out, KNIGHT, KIND_NORMAL, from, base, map, stamp);
+            out = step<-124>(pos, out, KNIGHT, KIND_NORMAL, from, base, map, stamp);
+            out = step<+72>(pos, out, KNIGHT, KIND_NORMAL, from, base, map, stamp);
+            out = step<+56>(pos, out, KNIGHT, KIND_NORMAL, from, base, map, stamp);
+            out = step<-72>(pos, out, KNIGHT, KIND_NORMAL, from, base, map, stamp);
+            out = step<-56>(pos, out, KNIGHT, KIND_NORMAL, from, base, map, stamp);
+        }
+    }
+    {
+        const int32_t* map = checkMap(pos, KING);
+        const int kind = rights ? KIND_KING_RIGHTS : KIND_NORMAL;
+        const int from = pos->pieceLists[KING + 6].squares[0];
+        const double base = s - pstOf(pos, KING, from);
+        out = step<+4>(pos, out, KING, kind, from, base, map, stamp);
+        out = step<+64>(pos, out, KING, kind, from, base, map, stamp);
+        out = step<-4>(pos, out, KING, kind, from, base, map, stamp);
+        out = step<-64>(pos, out, KING, kind, from, base, map, stamp);
+        out = step<+68>(pos, out, KING, kind, from, base, map, stamp);
+        out = step<+60>(pos, out, KING, kind, from, base, map, stamp);
+        out = step<-68>(pos, out, KING, kind, from, base, map, stamp);
+        out = step<-60>(pos, out, KING, kind, from, base, map, stamp);
+    }
+    if (pos->castling & 3) out = castlingMoves(pos, out, s, stamp);
+    {
+        const PieceList& list = pos->pieceLists[PAWN + 6];
+        const int32_t* map = checkMap(pos, PAWN);
+        for (int i = list.count - 1; i >= 0; --i) {
+            const int from = list.squares[i];
+            out = pawnMoves(pos, out, from, s - pstOf(pos, PAWN, from), map, stamp);
+        }
+    }
+    return out;
+}
+
+}  // namespace varno
