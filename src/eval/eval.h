@@ -41,8 +41,9 @@ void initEvalTables();
 // the move at undoTop) for the position, and writes "eval.csv".
 void preprocessRoot(Position* pos);
 // Writes the white and the black table of piece kind (1..6) from a
-// middlegame and an endgame base table (1/64 pawn, [rank][file], White's
-// view) blended by the phase, plus the piece value in pawns.
+// middlegame and an endgame base table (1/64 pawn, White's view, laid out as
+// a board is printed: row 0 is rank 8) blended by the phase, plus the piece
+// value in pawns.
 void buildPieceTable(Position* pos, int kind, const int8_t middlegameTable[8][8],
                      const int8_t endgameTable[8][8], float value);
 // Adds amount to rayPiece's table and amount/2 to queenPiece's table (own
@@ -78,16 +79,29 @@ extern TableDescriptor pawnCacheTable, whitePieceCacheTable, blackPieceCacheTabl
 // Positional score in pawns (a multiple of 1/64) from White's point of view.
 float evaluatePosition(Position* pos);
 
+// The terms behind the cache entries, in 1/64 pawn from White's point of
+// view: the pawn structure, one side's king shelter (side +1 or -1, the
+// cache's whiteKingSafety / blackKingSafety) and one side's king-attack sum
+// of proximity points against the enemy king.
+int pawnStructureScore(const Position* pos);
+int kingShelterScore(const Position* pos, int side);
+int attackSum(const Position* pos, int side);
+
 // (Re)allocates a table to the largest power-of-two entry count that fits
-// into min(requestedBytes, physical memory), halving on allocation failure,
-// and zeroes it.  The entry size comes from the descriptor (12 for the pawn
-// cache and the transposition table, 8 for the piece caches; the three caches
-// and hashTable get theirs even when the descriptor still says 0).  For the
-// transposition table (the descriptor hashTable, recognised by address)
-// indexMask is entryCount - 2 and at least two entries are allocated, so
-// that index and index + 1 form a bucket; every other table gets
-// indexMask = entryCount - 1 and at least one entry.
+// into min(requestedBytes, physical memory), halving the byte count while
+// allocation fails, and zeroes it.  The entry size is the descriptor's
+// entrySize (the three caches are defined with theirs; a descriptor that
+// still says 0 gets 12 for hashTable, 1 otherwise).
+// The transposition table is recognised by its address (&hashTable): its
+// indexMask is entryCount - 2, so that index and index + 1 form a bucket,
+// and it gets at least two entries.  Every other table gets indexMask =
+// entryCount - 1 and at least one entry.  If not even the minimum can be
+// allocated the table is left with no storage and entryCount 0.
 void sizeTable(TableDescriptor* table, uint32_t requestedBytes);
+// Pieces of the sizing, for the commands and tests: the machine's physical
+// memory in bytes, and the entry count granted for a byte count.
+uint64_t physicalMemoryBytes();
+uint64_t tableEntryCount(uint64_t bytes, uint32_t entrySize, uint64_t minimumEntries);
 
 // The "eval" command: prints the base score, the positional score and their
 // sum for the game position, one labelled "%+f" line each.
