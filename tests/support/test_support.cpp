@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "eval/eval.h"
 #include "position/position.h"
 #include "search/search.h"
 
@@ -27,8 +28,12 @@ void initEngineOnce() {
     static bool done = false;
     if (done) return;
     done = true;
+    varno::initEvalTables();
     varno::initKeys();
     varno::sizeTable(&varno::hashTable, 33554432);   // transposition table, 32 MiB
+    varno::sizeTable(&varno::pawnCacheTable, 8388608);
+    varno::sizeTable(&varno::whitePieceCacheTable, 8388608);
+    varno::sizeTable(&varno::blackPieceCacheTable, 8388608);
 }
 
 void setupFen(const char* fen) {
