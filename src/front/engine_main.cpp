@@ -1,9 +1,22 @@
-#include <cstdlib>
+// Program start-up, the wall clock and the interrupt handler.
+#include <csignal>
+#include <cstdio>
+#include <sched.h>
 #include <sys/time.h>
 
+#include "book/book.h"
+#include "eval/eval.h"
 #include "front/front.h"
+#include "front/input_loop.h"
+#include "position/position.h"
+#include "search/search.h"
 
 namespace varno {
+
+// Requested table sizes; the sizing may grant less.
+constexpr uint32_t HASH_TABLE_REQUEST = 33554432;
+constexpr uint32_t PAWN_CACHE_REQUEST = 8388608;
+constexpr uint32_t PIECE_CACHE_REQUEST = 8388608;
 
 int64_t clockMicros() {
     timeval tv;
@@ -11,8 +24,55 @@ int64_t clockMicros() {
     return static_cast<int64_t>(tv.tv_sec) * 1000000 + tv.tv_usec;
 }
 
-void engineMain(int, char**) { std::exit(0); }
+void onInterrupt(int signalNumber) {
+    signal(signalNumber, onInterrupt);
+}
 
-void interpret(char**) {}
+static void printBanner() {
+    printf("\n");
+    printf("Varno %s by Quennick [08-11-06]\n", VERSION_TEXT);
+    printf("Windows/Linux build  - Dravolt %s\n", BUILD_DATE_TEXT);
+    printf("\n");
+    printf("This program only works in a Xboard compatible\n");
+    printf("chess gui. Enter 'help' to show command line options\n");
+    printf("or 'quit' | 'exit' to terminate.\n\n");
+}
+
+static void allocateTables() {
+    sizeTable(&hashTable, HASH_TABLE_REQUEST);
+    sizeTable(&pawnCacheTable, PAWN_CACHE_REQUEST);
+    sizeTable(&whitePieceCacheTable, PIECE_CACHE_REQUEST);
+    sizeTable(&blackPieceCacheTable, PIECE_CACHE_REQUEST);
+}
+
+// The search thread parks on its condition variable before anything else may
+// use the position; both waits are short.
+static void waitForSearchThread() {
+    while (!searchThreadStarted.load()) sched_yield();
+    while (!isSearchIdle()) sched_yield();
+}
+
+void engineMain(int argc, char** argv) {
+    setvbuf(stdout, nullptr, _IONBF, 0);
+    setvbuf(stdin, nullptr, _IONBF, 0);
+    signal(SIGINT, onInterrupt);
+    printBanner();
+
+    initEvalTables();
+    initKeys();
+    allocateTables();
+    setupStartPosition();
+    loadBook();
+
+    startSearchThread();
+    waitForSearchThread();
+
+    // Black to move until the GUI's "new" (or "setboard", "white") says otherwise.
+    position.sideToMove = -1;
+    (void)argc;
+    interpret(argv + 1);
+    gameLogEnabled = false;
+    runInputLoop();
+}
 
 }  // namespace varno

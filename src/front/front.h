@@ -26,13 +26,68 @@ enum EngineMode : int32_t { MODE_FORCE = 0, MODE_ANALYZE = 1, MODE_NORMAL = 2, M
 
 extern EngineSettings settings;
 
+// Shown by the banner and the protocol's myname feature.
+constexpr const char* VERSION_TEXT = "0.5.1 RW";
+constexpr const char* BUILD_DATE_TEXT = "[04-04-10]";
+
 // Wall-clock microseconds since the epoch.
 int64_t clockMicros();
 
 // Program entry; never returns.
 [[noreturn]] void engineMain(int argc, char** argv);
 
+// Ignores the interrupt signal that xboard GUIs send: only re-installs itself.
+void onInterrupt(int signalNumber);
+
+// --- Line input (main thread) -----------------------------------------------
+constexpr int INPUT_LINE_ROOM = 256;
+extern char inputLine[INPUT_LINE_ROOM];
+extern char* inputCursor;
+// Stores one byte of input; true when the line is complete (a newline, or
+// 254 bytes stored, in which case the 254th byte stays in the line).
+bool collectInputByte(char byte);
+// Splits a line at blanks into a NULL-terminated word array; words point into
+// the line, which is modified.  Returns the number of words.
+constexpr int MAX_LINE_WORDS = INPUT_LINE_ROOM / 2 + 2;
+int splitWords(char* line, char** words);
+// Splits and interprets inputLine, then empties it.
+void runInputLine();
+
+// --- Search thread control ---------------------------------------------------
+// Written by one thread, polled by the other.
+extern std::atomic<bool> searchThreadStarted;
+extern std::atomic<bool> searchFinished;
+extern std::atomic<bool> engineMovePending;
+void startSearchThread();
+bool isSearchIdle();
+void stopSearch();
+// Stops the search and drops a finished result that is still waiting to be
+// announced, for the commands that change the game or the mode.
+void stopSearchAndDrop();
+void wakeSearch();
+void* searchThreadMain(void* unused);
+
+// --- Command interpreter ------------------------------------------------------
 // Runs one line's words (NULL-terminated array).
 void interpret(char** words);
+// A word that is no command: matched against the game's moves and played.
+void handleUserMove(const char* text);
+// "quit": stops the search and ends the process with status 0.
+[[noreturn]] void quitEngine();
+extern bool normalModeAnnounced;
+extern int32_t wordCounter;
+extern int64_t levelMoves, levelTime, levelSeconds;
+void levelCommand(const char* moves, const char* time, const char* increment);
+void timeCommand(int64_t centiseconds);
+
+// --- Test suites and benchmarks ------------------------------------------------
+constexpr int BENCH_POSITION_COUNT = 33;
+extern const char* const BENCH_POSITIONS[BENCH_POSITION_COUNT];
+// Copies the operand of opcode ("bm ", "id ", "c0 ") in an EPD line into out
+// (room for outRoom bytes); empty when the opcode is absent.
+void extractEpdField(char* out, int outRoom, const char* line, const char* opcode);
+void testCommand(const char* match);
+void benchCommand();
+void benchSearchCommand();
 
 }  // namespace varno

@@ -52,6 +52,18 @@ extern int iterationDepth;
 extern int64_t solutionTime;
 extern int64_t solutionNodes;
 extern Move expectedMove;
+// Every best move of a test position whose "bm" lists several (expectedMove
+// is the first of them); filled by the front end's test-suite command, count
+// 0 until then.  The root search takes any of them as the expected move.
+constexpr int EXPECTED_MOVES_ROOM = 8;
+extern Move expectedMoves[EXPECTED_MOVES_ROOM];
+extern int expectedMoveCount;
+inline bool isExpectedMove(const Move& m) {
+    if (m.from == expectedMove.from && m.to == expectedMove.to) return true;
+    for (int i = 0; i < expectedMoveCount; i++)
+        if (m.from == expectedMoves[i].from && m.to == expectedMoves[i].to) return true;
+    return false;
+}
 extern uint64_t moves, qMoves, Pos, qPos;
 extern std::atomic<uint8_t> abortSearch;
 // Taken just after the table clear; the benchmarks time searches from it.

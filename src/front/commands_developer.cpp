@@ -1,0 +1,69 @@
+// The developer's commands: book rewrite, test suites, benchmarks, perft
+// and the evaluation printout.
+#include <cstdio>
+#include <cstdlib>
+
+#include "book/book.h"
+#include "eval/eval.h"
+#include "front/commands.h"
+#include "front/front.h"
+#include "movegen/movegen.h"
+
+namespace varno {
+
+char** minmaxbookCommand(char**) {
+    stopSearchAndDrop();
+    rewriteBook();
+    return nullptr;
+}
+
+char** testWordCommand(char** args) {
+    if (args[0] == nullptr)
+        puts("\ntest takes one parameter\n");
+    else
+        testCommand(args[0]);
+    return nullptr;
+}
+
+char** benchsearchWordCommand(char**) {
+    benchSearchCommand();
+    return nullptr;
+}
+
+char** benchWordCommand(char**) {
+    benchCommand();
+    return nullptr;
+}
+
+// A depth of at least 1, written as a plain decimal number; 0 otherwise.
+static int perftDepth(const char* text) {
+    if (text == nullptr || *text == '\0') return 0;
+    char* end;
+    long depth = strtol(text, &end, 10);
+    if (*end != '\0' || depth < 1 || depth > 64) return 0;
+    return static_cast<int>(depth);
+}
+
+// These leave the game as it was, so a search they interrupt is stopped but
+// its result is not dropped.
+static char** runPerft(char** args, bool divide) {
+    int depth = perftDepth(args[0]);
+    if (depth == 0) {
+        puts(divide ? "\nusage: divide <depth>\n" : "\nusage: perft <depth>\n");
+        return nullptr;
+    }
+    stopSearch();
+    perftCommand(depth, divide);
+    return nullptr;
+}
+
+char** perftWordCommand(char** args) { return runPerft(args, false); }
+char** divideWordCommand(char** args) { return runPerft(args, true); }
+
+char** evalWordCommand(char**) {
+    stopSearch();
+    evalCommand();
+    return nullptr;
+}
+
+}  // namespace varno

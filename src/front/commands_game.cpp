@@ -1,0 +1,147 @@
+// Commands that change the game or the play mode.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "front/commands.h"
+#include "front/front.h"
+#include "front/game_log_control.h"
+#include "position/position.h"
+#include "search/search.h"
+
+namespace varno {
+
+char** goCommand(char** args) {
+    settings.mode = MODE_NORMAL;
+    engineMovePending.store(true);
+    timeStep();
+    wakeSearch();
+    if (!normalModeAnnounced) {
+        normalModeAnnounced = true;
+        puts("\nnormal mode on\n");
+    }
+    return args;
+}
+
+// What "new" and "setboard" share: the running search (and a result still
+// waiting) is dropped before the log of the old game is closed.
+static void leaveGame() {
+    if (!isSearchIdle()) engineMovePending.store(false);
+    stopSearchAndDrop();
+    if (gameLogEnabled) closeGameLog();
+}
+
+// Unlike the old behaviour, "new" leaves force mode, as the xboard protocol
+// expects: the engine then answers White's first move.
+char** newCommand(char**) {
+    leaveGame();
+    settings.mode = MODE_NORMAL;
+    setupStartPosition();
+    resetClocks();
+    return nullptr;
+}
+
+constexpr int FEN_FIELDS = 6;
+constexpr size_t FEN_ROOM = 1024;
+
+char** setboardCommand(char** args) {
+    leaveGame();
+    if (args[0] == nullptr) {
+        puts("\nusage: setboard <fen-board-position>\n");
+        return nullptr;
+    }
+    char fen[FEN_ROOM + 1] = "";
+    size_t length = 0;
+    for (int i = 0; i < FEN_FIELDS && args[i] != nullptr; i++) {
+        size_t word = strlen(args[i]);
+        size_t room = FEN_ROOM - length;
+        if (i > 0 && room > 0) {
+            fen[length++] = ' ';
+            room--;
+        }
+        if (word > room) word = room;
+        memcpy(fen + length, args[i], word);
+        length += word;
+        fen[length] = '\0';
+    }
+    if (setupGameFromFen(fen) == SETUP_ILLEGAL) fputs(ILLEGAL_POSITION_REPLY, stdout);
+    resetClocks();
+    return nullptr;
+}
+
+// The game is over: play no moves.  A running search goes on but its result
+// is no longer used.
+char** resultCommand(char**) {
+    settings.mode = MODE_FORCE;
+    return nullptr;
+}
+
+char** exitCommand(char** args) {
+    if (settings.mode != MODE_ANALYZE) return quitCommand(args);
+    stopSearchAndDrop();
+    puts("\nanalysis mode off \n");
+    return nullptr;
+}
+
+void quitEngine() {
+    stopSearch();
+    fflush(stdout);
+    exit(0);
+}
+
+char** quitCommand(char**) {
+    quitEngine();
+}
+
+static void setSideToMove(int side) {
+    stopSearchAndDrop();
+    position.sideToMove = side;
+    refreshGamePosition();
+}
+
+char** whiteCommand(char**) {
+    setSideToMove(1);
+    return nullptr;
+}
+
+char** blackCommand(char**) {
+    setSideToMove(-1);
+    return nullptr;
+}
+
+constexpr int ANALYZE_DEPTH = 32;
+
+// A search that is already running goes on as the analysis.
+char** analyzeCommand(char** args) {
+    settings.mode = MODE_ANALYZE;
+    softTimeLimit = 0;
+    hardTimeLimit = 0;
+    settings.searchDepth = ANALYZE_DEPTH;
+    runningClock = 0;
+    wakeSearch();
+    puts("\nanalysis mode on \n");
+    return args;
+}
+
+char** autoCommand(char**) {
+    settings.mode = MODE_AUTOPLAY;
+    engineMovePending.store(true);
+    timeStep();
+    wakeSearch();
+    puts("\nautoplay mode on\n");
+    return nullptr;
+}
+
+// The mode changes before the stop, so that the interrupted search's move is
+// never played.
+char** forceCommand(char**) {
+    settings.mode = MODE_FORCE;
+    engineMovePending.store(false);
+    stopSearchAndDrop();
+    runningClock = 0;
+    timeStep();
+    puts("\nforce mode on\n");
+    return nullptr;
+}
+
+}  // namespace varno

@@ -1,0 +1,88 @@
+// Protocol replies: help, ping, the feature list, variant and name.
+#include <cstdio>
+#include <cstring>
+
+#include "front/commands.h"
+#include "front/front.h"
+
+namespace varno {
+
+static const char* const HELP_LINES[] = {
+    "new                 reset board to start position, set computer to black",
+    "setboard <position> set board to a specific position, set computer to black",
+    "                    position must be given in fen notation",
+    "stat                printf some more or less useful statistics in html format",
+    "log                 log the game in a file varno000.log",
+    "nolog               disable logging",
+    "test <match>        load the position from a file testsuite.epd, where",
+    "                    the id or c0 tag contains <match>",
+    "book                use opening book",
+    "nobook              don't use opening book",
+    "quit                end program",
+    "hash <float>        set main transposition table to <float> MBytes",
+    "hashp <float>       set pawn position cache to <float> MByte",
+    "hasha <float>       set piece position cache to <float> MByte",
+    "level <moves> <time> <increment> set time control to <moves> moves in <time>,",
+    "                    with additional <increment> seconds per move. time in",
+    "                    seconds or in minutes:seconds",
+    "easy                don't use the opponent thinking time",
+    "hard                use it",
+    "post                printf main variations during search",
+    "nopost              dont't do so",
+    "analyze             analyze position, don't move",
+    "move/go             set computer on turn and begin thinking",
+    "bench               do a short benchmark\n",
+};
+
+char** helpCommand(char**) {
+    printf("\n");
+    for (const char* line : HELP_LINES) puts(line);
+    return nullptr;
+}
+
+char** pingCommand(char** args) {
+    if (args[0] != nullptr) printf("\npong %s\n", args[0]);
+    return nullptr;
+}
+
+static const char* const FEATURES_BEFORE_NAME[] = {
+    "feature ping=1",     "feature setboard=1", "feature playother=0", "feature time=1",
+    "feature draw=0",     "feature sigint=0",   "feature sigterm=0",   "feature reuse=0",
+    "feature analyze=1",  "feature colors=1",   "feature ics=0",
+};
+static const char* const FEATURES_AFTER_NAME[] = {
+    "feature variants=\"normal\"",
+    "feature name=1",
+    "feature done=1\n",
+};
+
+char** protoverCommand(char**) {
+    for (const char* feature : FEATURES_BEFORE_NAME) puts(feature);
+    printf("feature myname=\"Varno %s by Quennick %s\"\n", VERSION_TEXT, BUILD_DATE_TEXT);
+    for (const char* feature : FEATURES_AFTER_NAME) puts(feature);
+    return nullptr;
+}
+
+char** variantCommand(char** args) {
+    if (args[0] != nullptr && strcmp(args[0], "normal") != 0) puts("Error: (unsupported variant)\n");
+    return nullptr;
+}
+
+char** nameCommand(char** args) {
+    if (args[0] != nullptr) printf("\nopponent's name is %s\n\n", args[0]);
+    return nullptr;
+}
+
+char** xboardCommand(char** args) {
+    puts("\nfeature done=0\n");
+    return args;
+}
+
+char** ignoredCommand(char** args) { return args; }
+
+// "accepted"/"rejected" and the feature name after them.
+char** ignoredWithArgumentCommand(char** args) {
+    return args[0] != nullptr ? args + 1 : args;
+}
+
+}  // namespace varno

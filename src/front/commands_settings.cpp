@@ -1,0 +1,223 @@
+// Commands that set the engine's switches, time controls and table sizes.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "book/book.h"
+#include "eval/eval.h"
+#include "front/commands.h"
+#include "front/front.h"
+#include "front/game_log_control.h"
+#include "search/search.h"
+
+namespace varno {
+
+int64_t levelMoves = 0;
+int64_t levelTime = 0;
+int64_t levelSeconds = -1;
+
+char** logCommand(char**) {
+    gameLogEnabled = true;
+    puts("\nlogging printf on\n");
+    return nullptr;
+}
+
+char** nologCommand(char**) {
+    if (gameLogEnabled) closeGameLog();
+    gameLogEnabled = false;
+    puts("\nlogging printf off\n");
+    return nullptr;
+}
+
+// Read and otherwise unused.
+char** debugCommand(char** args) {
+    int level;
+    if (args[0] == nullptr || args[0][0] == '\0')
+        puts("\ndebug takes one parameter\n");
+    else if (sscanf(args[0], "%d", &level) != 1)
+        puts("\ndebug: wrong parameter\n");
+    return nullptr;
+}
+
+char** bookCommand(char**) {
+    bookDisabled = false;
+    puts("\nusing opening book\n");
+    return nullptr;
+}
+
+char** nobookCommand(char**) {
+    bookDisabled = true;
+    puts("\nnot using opening book\n");
+    return nullptr;
+}
+
+constexpr double BYTES_PER_MBYTE = 1048576.0;
+
+// A table size in MBytes as bytes for sizeTable; 0 when the text is no
+// positive number (or rounds to no byte at all).  Sizes of 4096 MBytes and
+// more are capped at the largest request the sizing takes.
+static uint32_t requestedBytes(const char* text) {
+    if (text == nullptr) return 0;
+    char* end;
+    double mbytes = strtod(text, &end);
+    if (end == text || !(mbytes > 0.0)) return 0;
+    double bytes = std::nearbyint(mbytes * BYTES_PER_MBYTE);
+    if (bytes >= 4294967295.0) return 4294967295u;
+    return static_cast<uint32_t>(bytes);
+}
+
+static int mbytesOf(const TableDescriptor* table) { return static_cast<int>(table->byteSize >> 20); }
+static int kEntriesOf(const TableDescriptor* table) { return static_cast<int>(table->entryCount >> 10); }
+
+char** hashCommand(char** args) {
+    uint32_t bytes = requestedBytes(args[0]);
+    if (bytes == 0) {
+        puts("\nusage: hash <hashsize in MByte>\n");
+        return nullptr;
+    }
+    stopSearch();
+    sizeTable(&hashTable, bytes);
+    printf("\nmain hashtable set to %d MBytes, %d k Entrys\n\n", mbytesOf(&hashTable),
+           kEntriesOf(&hashTable));
+    return nullptr;
+}
+
+char** hashpCommand(char** args) {
+    uint32_t bytes = requestedBytes(args[0]);
+    if (bytes == 0) {
+        puts("\nusage: hashp <hashsize in MByte>\n");
+        return nullptr;
+    }
+    stopSearch();
+    sizeTable(&pawnCacheTable, bytes);
+    printf("\npawn hashtable set to %d MBytes, %d k Entrys\n\n", mbytesOf(&pawnCacheTable),
+           kEntriesOf(&pawnCacheTable));
+    return nullptr;
+}
+
+char** hashaCommand(char** args) {
+    uint32_t bytes = requestedBytes(args[0]);
+    if (bytes == 0) {
+        puts("\nusage: hasha <hashsize in MByte>\n");
+        return nullptr;
+    }
+    stopSearch();
+    sizeTable(&whitePieceCacheTable, bytes);
+    sizeTable(&blackPieceCacheTable, bytes);
+    printf("\npiece hashtables set to %d MBytes, %d k Entrys each\n\n",
+           mbytesOf(&whitePieceCacheTable), kEntriesOf(&whitePieceCacheTable));
+    return nullptr;
+}
+
+char** sdCommand(char** args) {
+    int depth;
+    if (args[0] == nullptr || sscanf(args[0], "%d", &depth) != 1) return nullptr;
+    settings.searchDepth = depth;
+    printf("\ndepth set to %d\n\n", depth);
+    return nullptr;
+}
+
+constexpr int64_t MICROS_PER_MINUTE = 60000000;
+constexpr int64_t MICROS_PER_SECOND = 1000000;
+
+// n minutes for each colour's control period; the clocks are not reset.
+char** stCommand(char** args) {
+    long long minutes;
+    if (args[0] == nullptr || sscanf(args[0], "%lld", &minutes) != 1) return nullptr;
+    if (minutes == 0) minutes = 1;
+    settings.baseTime[0] = minutes * MICROS_PER_MINUTE;
+    settings.baseTime[2] = minutes * MICROS_PER_MINUTE;
+    return nullptr;
+}
+
+static void setBothBaseTimes(int64_t micros) {
+    settings.baseTime[0] = micros;
+    settings.baseTime[2] = micros;
+}
+
+// The GUI's clock enters only through the test against 80 seconds; the time
+// left is otherwise the engine's own clock.
+void timeCommand(int64_t centiseconds) {
+    wordCounter++;
+    int64_t moveNumber = wordCounter / 2;
+    if (centiseconds <= 7999 || levelTime <= 2) {
+        setBothBaseTimes(levelTime == 2 ? 8 * MICROS_PER_SECOND : levelTime * MICROS_PER_SECOND);
+    } else if (moveNumber > levelMoves) {
+        if (levelSeconds == -1)
+            setBothBaseTimes(levelTime * 36000000);
+        else
+            setBothBaseTimes(levelTime * 2800000000LL + levelSeconds * MICROS_PER_MINUTE);
+        settings.movesPerControl[0] = static_cast<int32_t>(levelMoves);
+        settings.movesPerControl[2] = static_cast<int32_t>(levelMoves);
+    }
+    resetClocks();
+}
+
+char** timeWordCommand(char** args) {
+    long long centiseconds;
+    if (args[0] == nullptr || sscanf(args[0], "%lld", &centiseconds) != 1) return nullptr;
+    timeCommand(centiseconds);
+    return nullptr;
+}
+
+char** otimCommand(char**) { return nullptr; }
+
+void levelCommand(const char* moves, const char* time, const char* increment) {
+    levelMoves = 0;
+    levelTime = 0;
+    levelSeconds = -1;
+    if (moves == nullptr || time == nullptr || increment == nullptr) {
+        puts("\nusage: level <moves> <time> <increment>\n");
+        return;
+    }
+    long long number = 0, minutes = 0, seconds = -1;
+    sscanf(moves, "%lld", &number);
+    int fields = sscanf(time, "%lld:%lld", &minutes, &seconds);
+    levelMoves = number;
+    levelTime = fields >= 1 ? minutes : 0;
+    levelSeconds = fields == 2 ? seconds : -1;
+    if (levelMoves == 0) levelMoves = 40;
+    if (levelTime == 0) levelTime = 1;
+
+    int64_t base = levelTime * MICROS_PER_MINUTE;
+    if (fields == 2) base += levelSeconds * MICROS_PER_SECOND;
+    if (levelTime <= 2) base = levelTime * MICROS_PER_SECOND;
+    setBothBaseTimes(base);
+    settings.movesPerControl[0] = static_cast<int32_t>(levelMoves);
+    settings.movesPerControl[2] = static_cast<int32_t>(levelMoves);
+    resetClocks();
+}
+
+char** levelWordCommand(char** args) {
+    const char* moves = args[0];
+    const char* time = moves != nullptr ? args[1] : nullptr;
+    const char* increment = time != nullptr ? args[2] : nullptr;
+    levelCommand(moves, time, increment);
+    return nullptr;
+}
+
+char** easyCommand(char**) {
+    settings.ponder = 0;
+    puts("\nponder off\n");
+    return nullptr;
+}
+
+char** hardCommand(char**) {
+    settings.ponder = 1;
+    puts("\nponder on\n");
+    return nullptr;
+}
+
+char** postCommand(char**) {
+    postEnabled = true;
+    puts("\npost on\n");
+    return nullptr;
+}
+
+char** nopostCommand(char**) {
+    postEnabled = false;
+    puts("\npost off\n");
+    return nullptr;
+}
+
+}  // namespace varno

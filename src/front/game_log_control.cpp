@@ -1,0 +1,29 @@
+// The game log file is written by the search thread during a search; the
+// main thread closes it only while the search thread is idle.
+#include <cstdio>
+
+#include "front/front.h"
+#include "front/game_log_control.h"
+#include "search/search.h"
+
+namespace varno {
+
+static bool closePending = false;
+
+void closeGameLog() {
+    if (!isSearchIdle()) {
+        closePending = true;
+        return;
+    }
+    closePending = false;
+    if (gameLogFile != nullptr) {
+        fclose(gameLogFile);
+        gameLogFile = nullptr;
+    }
+}
+
+void closeGameLogIfPending() {
+    if (closePending && isSearchIdle()) closeGameLog();
+}
+
+}  // namespace varno

@@ -1,0 +1,98 @@
+// The search thread and the small protocol between it and the main thread.
+//
+// The search thread holds searchMutex for the whole of every search and waits
+// on searchWake between searches, so a try-lock tells the main thread whether
+// it is idle.  Both objects are statically initialised POSIX objects: they
+// have no destructors, so exit() with the thread parked on the condition
+// variable cannot hang in a condition-variable destructor.
+#include <ctime>
+#include <pthread.h>
+
+#include "front/front.h"
+#include "front/game_log_control.h"
+#include "search/search.h"
+
+namespace varno {
+
+std::atomic<bool> searchThreadStarted{false};
+std::atomic<bool> searchFinished{false};
+std::atomic<bool> engineMovePending{false};
+
+static pthread_mutex_t searchMutex = PTHREAD_MUTEX_INITIALIZER;
+static pthread_cond_t searchWake = PTHREAD_COND_INITIALIZER;
+// Set (under the mutex) by a wake-up that starts a search; the search thread
+// waits until it sees it, so spurious wake-ups of the condition variable
+// never start an unwanted search.
+static bool searchRequested = false;
+
+constexpr int SEARCH_THREAD_DEPTH = 16384;   // 64 plies
+
+static void waitForRequest() {
+    while (!searchRequested) pthread_cond_wait(&searchWake, &searchMutex);
+    searchRequested = false;
+}
+
+void* searchThreadMain(void*) {
+    pthread_mutex_lock(&searchMutex);
+    resetClocks();
+    searchThreadStarted.store(true);
+    waitForRequest();
+    resetClocks();
+    timeStep();
+    for (;;) {
+        iterate(SEARCH_THREAD_DEPTH);
+        searchFinished.store(true);
+        waitForRequest();
+    }
+    return nullptr;
+}
+
+void startSearchThread() {
+    pthread_t thread;
+    pthread_create(&thread, nullptr, searchThreadMain, nullptr);
+    pthread_detach(thread);
+}
+
+bool isSearchIdle() {
+    if (pthread_mutex_trylock(&searchMutex) != 0) return false;
+    pthread_mutex_unlock(&searchMutex);
+    return true;
+}
+
+// The abort flag is raised again while we wait: a search woken just before
+// the stop clears the flag when it starts, and would otherwise never see it.
+void stopSearch() {
+    if (isSearchIdle()) return;
+    for (;;) {
+        abortSearch.store(1);
+        timespec until;
+        clock_gettime(CLOCK_REALTIME, &until);
+        until.tv_nsec += 2000000;
+        if (until.tv_nsec >= 1000000000) {
+            until.tv_sec += 1;
+            until.tv_nsec -= 1000000000;
+        }
+        if (pthread_mutex_timedlock(&searchMutex, &until) == 0) break;
+    }
+    pthread_mutex_unlock(&searchMutex);
+}
+
+void stopSearchAndDrop() {
+    stopSearch();
+    searchFinished.store(false);
+    closeGameLogIfPending();
+}
+
+// Starts a search if the search thread is idle; while it searches a wake-up
+// has no effect.  A finished result still waiting to be announced belongs to
+// the position before this command and is dropped.  The signal itself is sent
+// without the mutex held.
+void wakeSearch() {
+    if (pthread_mutex_trylock(&searchMutex) != 0) return;
+    searchFinished.store(false);
+    searchRequested = true;
+    pthread_mutex_unlock(&searchMutex);
+    pthread_cond_signal(&searchWake);
+}
+
+}  // namespace varno
