@@ -123,6 +123,35 @@ bool waitForOutput(EngineProcess* engine, const std::string& needle, double time
     return true;
 }
 
+size_t waitForOutputFrom(EngineProcess* engine, const std::string& needle, size_t from,
+                         double timeoutSeconds) {
+    auto deadline = std::chrono::steady_clock::now() +
+                    std::chrono::milliseconds(static_cast<long>(timeoutSeconds * 1000));
+    for (;;) {
+        size_t at = engine->output.size() >= from ? engine->output.find(needle, from)
+                                                  : std::string::npos;
+        if (at != std::string::npos) return at;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) return std::string::npos;
+        if (!readSome(engine, static_cast<int>(left))) {
+            return engine->output.size() >= from ? engine->output.find(needle, from)
+                                                 : std::string::npos;
+        }
+    }
+}
+
+void collectOutput(EngineProcess* engine, double seconds) {
+    auto deadline = std::chrono::steady_clock::now() +
+                    std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) return;
+        if (!readSome(engine, static_cast<int>(left))) return;
+    }
+}
+
 int finishEngine(EngineProcess* engine, double timeoutSeconds) {
     if (engine->toEngine >= 0) close(engine->toEngine);
     engine->toEngine = -1;

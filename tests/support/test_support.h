@@ -31,6 +31,12 @@ void sendText(EngineProcess* engine, const std::string& text);
 // Reads until the output holds needle or the timeout (seconds) passes;
 // true when found.
 bool waitForOutput(EngineProcess* engine, const std::string& needle, double timeoutSeconds = 10.0);
+// Like waitForOutput, but finds needle at or after offset from; returns its
+// offset, or std::string::npos after the timeout.
+size_t waitForOutputFrom(EngineProcess* engine, const std::string& needle, size_t from,
+                         double timeoutSeconds = 10.0);
+// Reads whatever arrives within the given time (to check that nothing does).
+void collectOutput(EngineProcess* engine, double seconds);
 // Closes standard input and waits for the process; returns its exit status
 // (or -1 if it had to be killed after the timeout).
 int finishEngine(EngineProcess* engine, double timeoutSeconds = 10.0);

@@ -1,0 +1,160 @@
+// The interpreter's replies, byte for byte, from the real binary.  Every run
+// starts with the banner and the newline of the (empty) command line; every
+// line then starts with the interpreter's own newline.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_support.h"
+
+using varno_test::BANNER;
+using varno_test::runEngine;
+
+namespace {
+
+const std::string START = std::string(BANNER) + "\n";
+
+const char* const FEATURES =
+    "feature ping=1\n"
+    "feature setboard=1\n"
+    "feature playother=0\n"
+    "feature time=1\n"
+    "feature draw=0\n"
+    "feature sigint=0\n"
+    "feature sigterm=0\n"
+    "feature reuse=0\n"
+    "feature analyze=1\n"
+    "feature colors=1\n"
+    "feature ics=0\n"
+    "feature myname=\"Varno 0.5.1 RW by Quennick [04-04-10]\"\n"
+    "feature variants=\"normal\"\n"
+    "feature name=1\n"
+    "feature done=1\n\n";
+
+const char* const HELP =
+    "\n"
+    "new                 reset board to start position, set computer to black\n"
+    "setboard <position> set board to a specific position, set computer to black\n"
+    "                    position must be given in fen notation\n"
+    "stat                printf some more or less useful statistics in html format\n"
+    "log                 log the game in a file varno000.log\n"
+    "nolog               disable logging\n"
+    "test <match>        load the position from a file testsuite.epd, where\n"
+    "                    the id or c0 tag contains <match>\n"
+    "book                use opening book\n"
+    "nobook              don't use opening book\n"
+    "quit                end program\n"
+    "hash <float>        set main transposition table to <float> MBytes\n"
+    "hashp <float>       set pawn position cache to <float> MByte\n"
+    "hasha <float>       set piece position cache to <float> MByte\n"
+    "level <moves> <time> <increment> set time control to <moves> moves in <time>,\n"
+    "                    with additional <increment> seconds per move. time in\n"
+    "                    seconds or in minutes:seconds\n"
+    "easy                don't use the opponent thinking time\n"
+    "hard                use it\n"
+    "post                printf main variations during search\n"
+    "nopost              dont't do so\n"
+    "analyze             analyze position, don't move\n"
+    "move/go             set computer on turn and begin thinking\n"
+    "bench               do a short benchmark\n\n";
+
+struct ReplyCase {
+    const char* name;
+    std::string input;
+    std::string reply;   // everything after the start-up output
+};
+
+const std::string LONG_PING_ARGUMENT(249, 'a');
+const std::string LONG_REST(46, 'a');
+
+const ReplyCase REPLY_CASES[] = {
+    {"EmptyLine", "\n", "\n"},
+    {"XboardThenProtover", "xboard\nprotover 2\n",
+     "\n\nfeature done=0\n\n" + std::string("\n") + FEATURES},
+    {"XboardProtoverOneLine", "xboard protover 2\n", "\n\nfeature done=0\n\n" + std::string(FEATURES)},
+    {"AcceptedRejected", "accepted ping\nrejected sigint\n", "\n\n"},
+    {"VariantNormalAndOther", "variant normal\nvariant suicide\n",
+     "\n\nError: (unsupported variant)\n\n"},
+    {"Ping", "ping 7\n", "\n\npong 7\n"},
+    {"PingWithoutArgument", "ping\n", "\n"},
+    {"Hash64", "hash 64\n", "\n\nmain hashtable set to 48 MBytes, 4096 k Entrys\n\n"},
+    {"HashFraction", "hash 0.75\n", "\n\nmain hashtable set to 0 MBytes, 64 k Entrys\n\n"},
+    {"HashUsage", "hash\nhash abc\nhash 0\nhash -3\n",
+     "\n\nusage: hash <hashsize in MByte>\n\n"
+     "\n\nusage: hash <hashsize in MByte>\n\n"
+     "\n\nusage: hash <hashsize in MByte>\n\n"
+     "\n\nusage: hash <hashsize in MByte>\n\n"},
+    {"HashpAndHasha", "hashp 8\nhasha 8\nhashp\nhasha x\n",
+     "\n\npawn hashtable set to 6 MBytes, 512 k Entrys\n\n"
+     "\n\npiece hashtables set to 8 MBytes, 1024 k Entrys each\n\n"
+     "\n\nusage: hashp <hashsize in MByte>\n\n"
+     "\n\nusage: hasha <hashsize in MByte>\n\n"},
+    {"MoveLikeWordsThatAreNoMoves", "stat\nundo\nremove\nmove\n",
+     "\n\nillegal move: stat\n\n\nillegal move: undo\n\n\nillegal move: remove\n\n\nillegal move: move\n"},
+    {"SevenLetterWordThenMore", "zzzzzzz ping 3\n", "\n\nzzzzzzz: unknown command\n\n\npong 3\n"},
+    {"LeadingDashes", "--ping 5\n", "\n\npong 5\n"},
+    {"SwitchReplies", "easy\nhard\npost\nnopost\nbook\nnobook\nlog\nnolog\n",
+     "\n\nponder off\n\n\n\nponder on\n\n\n\npost on\n\n\n\npost off\n\n"
+     "\n\nusing opening book\n\n\n\nnot using opening book\n\n"
+     "\n\nlogging printf on\n\n\n\nlogging printf off\n\n"},
+    {"Depth", "sd 5\nsd\n", "\n\ndepth set to 5\n\n\n"},
+    {"Name", "name Fairy-Max\n", "\n\nopponent's name is Fairy-Max\n\n"},
+    {"Debug", "debug\ndebug x\ndebug 3\n",
+     "\n\ndebug takes one parameter\n\n\n\ndebug: wrong parameter\n\n\n"},
+    {"SilentCommands", "otim 100\ntime 100\nst 1\nresult 1-0\nrandom computer . new\n", "\n\n\n\n\n"},
+    {"LevelAndTime", "level 40 5 0\ntime 30000\ntime 5000\nlevel 40 5\n",
+     "\n\n\n\n\nusage: level <moves> <time> <increment>\n\n"},
+    {"SetboardUsage", "setboard\n", "\n\nusage: setboard <fen-board-position>\n\n"},
+    {"SetboardIllegal", "setboard 8/8/8/8/8/8/8/8 w - -\n", "\ntellusererror Illegal position\n"},
+    {"TestWithoutArgument", "test\n", "\n\ntest takes one parameter\n\n"},
+    {"TestWithoutSuiteFile", "test A1\n", "\nfile testsuite.epd not found\n"},
+    {"PerftUsage", "perft\nperft x\nperft 0\ndivide\ndivide -1\n",
+     "\n\nusage: perft <depth>\n\n\n\nusage: perft <depth>\n\n\n\nusage: perft <depth>\n\n"
+     "\n\nusage: divide <depth>\n\n\n\nusage: divide <depth>\n\n"},
+    {"Help", "help\nh\n", "\n" + std::string(HELP) + "\n" + HELP},
+    // 254 bytes form the first line; the other 46 and the newline the next.
+    {"LongLineRunsInPieces", "ping " + LONG_PING_ARGUMENT + LONG_REST + "\n",
+     "\n\npong " + LONG_PING_ARGUMENT + "\n" + "\n\n" + LONG_REST + ": unknown command\n\n"},
+    {"ExitOutsideAnalysisQuits", "ping 1\nexit\nping 2\n", "\n\npong 1\n\n"},
+    {"Quit", "quit\nping 2\n", "\n"},
+};
+
+void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
+
+class Replies : public ::testing::TestWithParam<ReplyCase> {};
+
+TEST_P(Replies, MatchExactly) {
+    int status = -1;
+    std::string output = runEngine(GetParam().input, "", &status);
+    EXPECT_EQ(output, START + GetParam().reply);
+    EXPECT_EQ(status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Interpreter, Replies, ::testing::ValuesIn(REPLY_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StartUp, BannerAndOneNewlineWithoutArguments) {
+    int status = -1;
+    EXPECT_EQ(runEngine("", "", &status), START);
+    EXPECT_EQ(status, 0);
+}
+
+TEST(StartUp, CommandLineRunsAsOneLine) {
+    EXPECT_EQ(runEngine("", "xboard protover 2"),
+              std::string(BANNER) + "\n\nfeature done=0\n\n" + FEATURES);
+    EXPECT_EQ(runEngine("", "-ping --7"), std::string(BANNER) + "\n\npong --7\n");
+}
+
+TEST(Input, TwoGoCommandsAnnounceNormalModeOnce) {
+    // A middlegame position far from any book; force ends the search.
+    std::string output = runEngine(
+        "setboard r1bq1rk1/pp4bp/2np4/2p1p1p1/P1N1P3/1P1P1NP1/1BP1QPKP/1R3R2 b - -\n"
+        "go\ngo\nforce\n");
+    EXPECT_EQ(output, START + "\n" + "\n\nnormal mode on\n\n" + "\n" + "\n\nforce mode on\n\n");
+}
+
+TEST(Input, LastLineWithoutNewlineRunsAtEndOfInput) {
+    EXPECT_EQ(runEngine("ping 9"), START + "\n\npong 9\n");
+}
+
+}  // namespace
