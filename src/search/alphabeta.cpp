@@ -223,7 +223,7 @@ float alphaBeta(Position* pos, int nullReduction, bool verify, float alpha, floa
 
     // 11. Order: the stored move first, found by internal iterative
     // deepening when the table has nothing for this position.
-    sortMoves(list, end, side);
+    if (n > 1) sortMoves(list, end - 1, side);    // last entry inclusive
     Move bestMove{};
     if (slot && slot->depth >= depth - 512) {
         useStoredMove(slot, list, end);

@@ -30,13 +30,23 @@ constexpr int64_t TIME_ALLOWANCE = 2000000;
 constexpr int64_t TEST_SUITE_STOP = 10000000;
 constexpr int ROOT_DEPTH = 64;          // undo entries the search may use
 
+// Every search starts its check stamps at 1.  The maps are wiped as well:
+// a mark left by an earlier search would otherwise match again once the
+// counter climbs back to its value and flag a move as checking that is not,
+// so two equal searches would differ in their extensions.
+void resetCheckMaps(Position* pos) {
+    std::memset(pos->checkStamps, 0, sizeof pos->checkStamps);
+    pos->whiteCheckStamp = pos->blackCheckStamp = 1;
+}
+
 inline bool aborted() { return abortSearch.load(std::memory_order_relaxed) != 0; }
 inline void raiseAbort() { abortSearch.store(1, std::memory_order_relaxed); }
 
-// Test suites: remember when the expected move became best; once it has
-// been best before, stop after 8 s, and stop at half the hard limit.
+// Test suites: remember when the expected move (any of them, for a test
+// with several) became best; once it has been best before, stop after 8 s,
+// and stop at half the hard limit.
 void recordSolution(const Move& m) {
-    if (m.from != expectedMove.from || m.to != expectedMove.to) {
+    if (!isExpectedMove(m)) {
         solutionTime = 0;
         solutionNodes = 0;
         return;
@@ -115,7 +125,7 @@ void iterate(int maxDepth) {
 
     // The stamps are reset before the book's move generation too, so that a
     // book move carries no check flag from stale maps.
-    pos->whiteCheckStamp = pos->blackCheckStamp = 1;
+    resetCheckMaps(pos);
     if (!bookDisabled) {
         Move bookList[MAX_MOVES];
         Move* const bookEnd = bookMoves(pos, bookList);
@@ -126,11 +136,11 @@ void iterate(int maxDepth) {
     }
 
     preprocessRoot(pos);
-    pos->whiteCheckStamp = pos->blackCheckStamp = 1;
+    resetCheckMaps(pos);
     Move list[MAX_MOVES];
     Move* end = generateMoves(pos, list);
     Pos += static_cast<uint64_t>(end - list);
-    sortMoves(list, end, pos->sideToMove);
+    if (end - list > 1) sortMoves(list, end - 1, pos->sideToMove);  // last entry inclusive
 
     searchStartTime = clockMicros();
     hashClear();

@@ -1,0 +1,202 @@
+// Alpha-beta search: draws found before the table, mate and stalemate
+// entries, table cutoffs, preCut, the mate-distance adjustment, the
+// extension arithmetic and abort handling.
+#include "front/front.h"
+#include "search_fixture.h"
+
+using namespace search_test;
+using varno::alphaBeta;
+using varno::HashEntry;
+
+namespace {
+
+// White is a queen up; any real search gives White far more than 0.
+constexpr const char* WHITE_WINS = "4k3/8/8/8/8/8/3Q4/4K3 w - - 0 1";
+constexpr const char* MATE_IN_ONE = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";
+constexpr const char* CHECKMATED = "R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1";
+constexpr const char* STALEMATED = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
+
+float search(int depth, float alpha = -128.0f, float beta = 128.0f) {
+    return alphaBeta(P(), 768, true, alpha, beta, depth);
+}
+
+TEST(AlphaBeta, RepetitionIsDrawnBeforeTheTable) {
+    prepareSearch(WHITE_WINS);
+    EXPECT_GT(search(512), 5.0f);
+    // An exact deep entry would decide the node, but the repetition comes first.
+    varno::hashStore(P(), 4096, 7.0f, -128.0f, 128.0f, varno::Move{}, false);
+    ASSERT_EQ(search(512), 7.0f);
+    ASSERT_FALSE(varno::repetitionAdd(P()));
+    EXPECT_EQ(search(512), 0.0f);
+    varno::repetitionRemove(P());
+}
+
+TEST(AlphaBeta, FiftyMoveRuleDraws) {
+    for (int clock : {0, 100, 130}) {
+        prepareSearch(WHITE_WINS);
+        P()->halfmoveClock = clock;
+        const float v = search(512);
+        if (clock < 100) {
+            EXPECT_GT(v, 5.0f);
+        } else {
+            EXPECT_EQ(v, 0.0f) << clock;
+        }
+    }
+}
+
+TEST(AlphaBeta, BareKingsDrawButKingAndPawnIsSearched) {
+    prepareSearch("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+    EXPECT_EQ(search(1024), 0.0f);
+    EXPECT_EQ(varno::moves, 0u);
+    prepareSearch("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
+    EXPECT_GT(search(1024), 0.0f);
+    EXPECT_GT(varno::moves, 0u);
+}
+
+TEST(AlphaBeta, NoLegalMoveStoresAnAnyDepthExactEntry) {
+    struct Case { const char* fen; float value; int16_t stored; };
+    const Case cases[] = {{CHECKMATED, -512.0f, -32768}, {STALEMATED, 0.0f, 0}};
+    for (const Case& c : cases) {
+        prepareSearch(c.fen);
+        EXPECT_EQ(search(512), c.value) << c.fen;
+        const HashEntry* e = varno::hashProbe(P());
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->score, c.stored);
+        EXPECT_EQ(e->anyDepth, 1);
+        EXPECT_EQ(e->bound, varno::BOUND_EXACT);
+        EXPECT_EQ(e->from | e->to, 0);
+        // Valid at any depth: a deeper search returns it straight away.
+        const uint64_t before = varno::moves;
+        EXPECT_EQ(search(4096), c.value);
+        EXPECT_EQ(varno::moves, before);
+    }
+}
+
+TEST(AlphaBeta, MateInOneIsWorth511AndStoresTheMove) {
+    prepareSearch(MATE_IN_ONE);
+    EXPECT_EQ(search(512), 511.0f);
+    const HashEntry* e = varno::hashProbe(P());
+    ASSERT_NE(e, nullptr);
+    const varno::Move mate = findMove("a1a8");
+    EXPECT_EQ(e->from * 4, mate.from);
+    EXPECT_EQ(e->to * 4, mate.to);
+    EXPECT_EQ(e->score, 511 * 64);
+}
+
+TEST(AlphaBeta, TableBoundsDecideOrNot) {
+    prepareSearch(WHITE_WINS);
+    // Upper bound -3.0 stored at depth 2048.
+    varno::hashStore(P(), 2048, -3.0f, -3.0f, 1.0f, varno::Move{}, false);
+    ASSERT_EQ(varno::hashProbe(P())->bound, varno::BOUND_UPPER);
+    EXPECT_EQ(search(1024, -2.0f, 2.0f), -3.0f);       // s <= alpha
+    EXPECT_EQ(varno::moves, 0u);
+    EXPECT_GT(search(512, -4.0f, 128.0f), 5.0f);       // inside the window: searched
+    prepareSearch(WHITE_WINS);
+    varno::hashStore(P(), 2048, 3.0f, -1.0f, 3.0f, varno::Move{}, false);
+    ASSERT_EQ(varno::hashProbe(P())->bound, varno::BOUND_LOWER);
+    EXPECT_EQ(search(1024, -2.0f, 2.0f), 3.0f);        // s >= beta
+    EXPECT_EQ(varno::moves, 0u);
+    // Too shallow for the asked depth: searched.
+    EXPECT_GT(search(2304, -2.0f, 2.0f), 3.0f);
+}
+
+TEST(AlphaBeta, CutoffAboveMateBoundLosesOne) {
+    prepareSearch(WHITE_WINS);
+    // Every child claims to be lost by 300 (exact): the first move cuts off.
+    varno::Move list[varno::MAX_MOVES];
+    varno::Move* end = varno::generateMoves(P(), list);
+    for (varno::Move* m = list; m < end; ++m) {
+        play(*m);
+        varno::hashStore(P(), 16384, -300.0f, -512.0f, 512.0f, varno::Move{}, false);
+        takeBack();
+    }
+    EXPECT_EQ(search(512), 299.0f);
+    const HashEntry* e = varno::hashProbe(P());
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->score, 299 * 64);
+    EXPECT_EQ(e->bound, varno::BOUND_LOWER);
+    EXPECT_EQ(varno::moves, 1u);
+}
+
+TEST(AlphaBeta, PreCutRefutesBeforeAnyMoveIsMade) {
+    prepareSearch("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
+    const varno::Move m = findMove("d2d3");
+    play(m);
+    // The child after d3: an upper bound of -3.0 at depth 768.
+    varno::hashStore(P(), 768, -3.0f, -3.0f, 2.5f, varno::Move{}, false);
+    ASSERT_EQ(varno::hashProbe(P())->bound, varno::BOUND_UPPER);
+    takeBack();
+    // No null move (reduction 0), so nothing at all is made before preCut.
+    EXPECT_EQ(alphaBeta(P(), 0, true, -2.5f, 2.5f, 1024), 3.0f);
+    EXPECT_EQ(varno::moves + varno::qMoves, 0u);
+    const HashEntry* e = varno::hashProbe(P());
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->bound, varno::BOUND_LOWER);
+    EXPECT_EQ(e->score, 3 * 64);
+    EXPECT_EQ(e->from * 4, m.from);
+    EXPECT_EQ(e->to * 4, m.to);
+}
+
+TEST(AlphaBeta, PreCutNeedsValueAtLeastBetaAndEnoughDepth) {
+    const char* fen = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+    struct Case { int childDepth; float childScore; int nodeDepth; };
+    // Below beta, or stored too shallow for the node: no preCut.
+    const Case cases[] = {{768, -2.0f, 1024}, {512, -3.0f, 1024}};
+    for (const Case& c : cases) {
+        prepareSearch(fen);
+        play(findMove("d2d3"));
+        varno::hashStore(P(), c.childDepth, c.childScore, c.childScore, 2.5f, varno::Move{}, false);
+        takeBack();
+        alphaBeta(P(), 0, true, -2.5f, 2.5f, c.nodeDepth);
+        EXPECT_GT(varno::moves, 0u) << c.childDepth << " " << c.childScore;
+    }
+}
+
+TEST(AlphaBeta, AbortStoresNothing) {
+    prepareSearch("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
+    varno::abortSearch = 1;
+    search(1536);
+    const HashEntry* entries = varno::hashEntries();
+    uint64_t written = 0;
+    for (uint64_t i = 0; i < varno::hashTable.entryCount; ++i) written += entries[i].empty == 0;
+    EXPECT_EQ(written, 0u);
+    varno::abortSearch = 0;
+}
+
+TEST(AlphaBeta, HardTimeLimitAbortsAndReturnsZero) {
+    prepareSearch(WHITE_WINS);
+    varno::searchStartTime = varno::clockMicros();
+    varno::hardTimeLimit = -3000000;       // deadline a second before the start
+    // The clock is read at the first or the second node.
+    search(512);
+    EXPECT_EQ(varno::abortSearch.load(), 1);
+    varno::abortSearch = 0;
+    varno::hardTimeLimit = 0;
+}
+
+TEST(AlphaBeta, ExtensionArithmetic) {
+    varno::Move check{}, quiet{};
+    check.checks = 1;
+    struct Case { const varno::Move* m; int depth, count, ext; };
+    const Case cases[] = {
+        {&check, 256, 30, 256},  {&check, 1280, 30, 256}, {&check, 2560, 30, 128},
+        {&check, 3072, 30, 106}, {&check, 3072, 10, 128}, {&check, 512, 10, 256},
+        {&quiet, 2048, 10, 128}, {&quiet, 2048, 11, 0},   {&quiet, 512, 1, 128},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(varno::moveExtension(*c.m, c.depth, c.count), c.ext)
+            << c.depth << " " << c.count;
+}
+
+TEST(AlphaBeta, LeavesPositionAndRepetitionTableUnchanged) {
+    prepareSearch("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
+    const varno::Position before = *P();
+    search(2048);
+    EXPECT_EQ(P()->keys.hashKey, before.keys.hashKey);
+    EXPECT_EQ(P()->undoTop, before.undoTop);
+    EXPECT_EQ(P()->sideToMove, before.sideToMove);
+    EXPECT_EQ(std::memcmp(P()->board, before.board, sizeof before.board), 0);
+    EXPECT_EQ(std::memcmp(&P()->repetition, &before.repetition, sizeof before.repetition), 0);
+}
+
+}  // namespace

@@ -1,0 +1,220 @@
+// Iterative deepening: mates and their scores, positions without a search,
+// the end conditions of the iterations, test-suite bookkeeping, time limits
+// and an abort from another thread.
+#include <chrono>
+#include <thread>
+
+#include "book/book.h"
+#include "search_fixture.h"
+
+using namespace search_test;
+using varno::iterate;
+
+namespace {
+
+constexpr int FULL_DEPTH = 16384;
+
+void prepareRoot(const char* fen) {
+    prepareSearch(fen);
+    varno::bookDisabled = true;
+    varno::previousBestScore = 0.0f;
+}
+
+std::string captureIterate(int maxDepth) {
+    varno::postEnabled = true;
+    testing::internal::CaptureStdout();
+    iterate(maxDepth);
+    std::string out = testing::internal::GetCapturedStdout();
+    varno::postEnabled = false;
+    return out;
+}
+
+int lineCount(const std::string& text) {
+    int n = 0;
+    for (char c : text) n += c == '\n';
+    return n;
+}
+
+std::string lastLine(const std::string& text) {
+    if (text.size() < 2) return text;
+    const size_t start = text.rfind('\n', text.size() - 2);
+    return start == std::string::npos ? text : text.substr(start + 1);
+}
+
+struct MateCase { const char* fen; const char* move; float score; };
+
+class Mates : public testing::TestWithParam<MateCase> {};
+
+TEST_P(Mates, FoundWithTheMateDistanceScore) {
+    const MateCase& c = GetParam();
+    prepareRoot(c.fen);
+    iterate(FULL_DEPTH);
+    EXPECT_EQ(coordinate(varno::rootBestMove), c.move);
+    EXPECT_EQ(varno::rootBestScore, c.score);
+    EXPECT_FALSE(varno::abortSearch.load());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Iterate, Mates,
+    testing::Values(MateCase{"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "a1a8", 512.0f},
+                    MateCase{"2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1",
+                             "g3g6", 511.0f},
+                    MateCase{"5k2/6pp/p1qN4/1p1p4/3P4/2PKP2Q/PP3r2/3R4 b - - 0 1", "c6c4",
+                             511.0f},
+                    MateCase{"r3q1kr/ppp5/3p2pQ/8/3PP1b1/5R2/PPP3P1/5RK1 w - - 0 1", "f3f8",
+                             510.0f},
+                    MateCase{"k4r2/1R4pb/1pQp1n1p/3P4/5p1P/3P2P1/r1q1R2K/8 w - - 0 1", "b7b6",
+                             510.0f}));
+
+TEST(Iterate, MateInOneStopsAfterTheFirstIteration) {
+    prepareRoot("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+    iterate(FULL_DEPTH);
+    EXPECT_EQ(varno::iterationDepth, 512);
+}
+
+TEST(Iterate, NoLegalMoveLeavesNoBestMove) {
+    for (const char* fen : {"R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"}) {
+        prepareRoot(fen);
+        varno::rootBestMove = findMove(fen[0] == 'R' ? "g8h8" : "h8h7");  // stale, illegal
+        iterate(FULL_DEPTH);
+        EXPECT_TRUE(varno::isNoMove(varno::rootBestMove)) << fen;
+        EXPECT_EQ(varno::rootBestScore, -512.0f);
+        EXPECT_EQ(varno::rootMoveCount, 0);
+    }
+}
+
+TEST(Iterate, SingleLegalMoveStopsAtDepthTwo) {
+    prepareRoot("k7/7p/1Q6/7P/8/8/8/6K1 b - - 0 1");
+    const std::string out = captureIterate(FULL_DEPTH);
+    EXPECT_EQ(coordinate(varno::rootBestMove), "h7h6");
+    EXPECT_EQ(varno::iterationDepth, 512);
+    EXPECT_EQ(varno::rootMoveCount, 1);
+    EXPECT_EQ(lastLine(out).substr(0, 3), " 2 ");
+}
+
+TEST(Iterate, DepthBelowTwoPliesPrintsOneLineAndSearchesNothing) {
+    prepareRoot(varno::START_FEN);
+    const std::string out = captureIterate(511);
+    EXPECT_EQ(lineCount(out), 1) << out;
+    EXPECT_EQ(out.substr(0, 3), " 1 ");
+    EXPECT_TRUE(varno::isNoMove(varno::rootBestMove));
+    EXPECT_EQ(varno::iterationDepth, 511);
+    EXPECT_EQ(varno::moves + varno::qMoves, 0u);
+}
+
+TEST(Iterate, IllegalPositionIsRefusedSilently) {
+    prepareRoot("4k3/4R3/8/8/8/8/8/4K3 w - - 0 1");  // White could take the king
+    const std::string out = captureIterate(FULL_DEPTH);
+    EXPECT_EQ(out, "");
+    EXPECT_TRUE(varno::isNoMove(varno::rootBestMove));
+}
+
+TEST(Iterate, MaximumDepthEndsOneBelowTheNextIteration) {
+    prepareRoot(varno::START_FEN);
+    const std::string out = captureIterate(1024);
+    EXPECT_EQ(varno::iterationDepth, 1279);
+    EXPECT_EQ(lastLine(out).substr(0, 3), " 4 ");
+    EXPECT_FALSE(varno::isNoMove(varno::rootBestMove));
+    EXPECT_EQ(varno::rootMoveCount, 20);
+    // Every line is a thinking line: depths 2, 3 and 4 only.
+    for (size_t at = 0; at < out.size(); at = out.find('\n', at) + 1) {
+        const std::string depth = out.substr(at, 2);
+        EXPECT_TRUE(depth == " 2" || depth == " 3" || depth == " 4") << out;
+    }
+}
+
+TEST(Iterate, FixedDepthSearchIsDeterministic) {
+    const char* fen = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+    uint64_t nodes[2], positions[2];
+    std::string best[2];
+    float score[2];
+    for (int run = 0; run < 2; ++run) {
+        // The evaluation caches keep what earlier searches left (their pawn
+        // entries do not key the king squares): start both runs cold, as a
+        // fresh engine does.
+        for (varno::TableDescriptor* t : {&varno::pawnCacheTable, &varno::whitePieceCacheTable,
+                                          &varno::blackPieceCacheTable})
+            std::memset(t->storage, 0, t->byteSize);
+        prepareRoot(fen);
+        iterate(1536);
+        nodes[run] = varno::moves + varno::qMoves;
+        positions[run] = varno::Pos + varno::qPos;
+        best[run] = coordinate(varno::rootBestMove);
+        score[run] = varno::rootBestScore;
+    }
+    EXPECT_GT(nodes[0], 1000u);
+    EXPECT_EQ(nodes[0], nodes[1]);
+    EXPECT_EQ(positions[0], positions[1]);
+    EXPECT_EQ(best[0], best[1]);
+    EXPECT_EQ(score[0], score[1]);
+}
+
+TEST(Iterate, TestSuiteRecordsWhenTheExpectedMoveBecameBest) {
+    prepareRoot("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+    varno::expectedMove = findMove("a1a8");
+    varno::hardTimeLimit = 100000000;
+    varno::softTimeLimit = 100000000;
+    iterate(FULL_DEPTH);
+    EXPECT_GT(varno::solutionTime, 0);
+    EXPECT_GT(varno::solutionNodes, 0);
+
+    prepareRoot("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+    varno::expectedMove = findMove("a1a2");
+    varno::hardTimeLimit = 100000000;
+    iterate(FULL_DEPTH);
+    EXPECT_EQ(varno::solutionTime, 0);
+    EXPECT_EQ(varno::solutionNodes, 0);
+    varno::expectedMove = varno::Move{};
+    varno::hardTimeLimit = varno::softTimeLimit = 0;
+}
+
+TEST(Iterate, SoftLimitStopsAfterTheSecondRootMove) {
+    prepareRoot(varno::START_FEN);
+    varno::previousBestScore = -1000.0f;      // the score cannot have fallen
+    varno::softTimeLimit = -2000000;          // due at the start of the search
+    iterate(FULL_DEPTH);
+    EXPECT_TRUE(varno::abortSearch.load());
+    EXPECT_EQ(varno::iterationDepth, 512);
+    EXPECT_FALSE(varno::isNoMove(varno::rootBestMove));
+    varno::softTimeLimit = 0;
+}
+
+TEST(Iterate, SoftLimitIsIgnoredWhileTheScoreFalls) {
+    prepareRoot(varno::START_FEN);
+    // Every score of the first iteration counts as fallen.  (The second
+    // iteration compares with the first one's score.)
+    varno::previousBestScore = 1000.0f;
+    varno::softTimeLimit = -2000000;
+    iterate(512);
+    EXPECT_FALSE(varno::abortSearch.load());
+    EXPECT_EQ(varno::iterationDepth, 767);
+    varno::softTimeLimit = 0;
+}
+
+TEST(Iterate, HardLimitStopsTheSearchWithAMove) {
+    prepareRoot(varno::START_FEN);
+    varno::hardTimeLimit = -1800000;          // 0.2 s after the start
+    iterate(FULL_DEPTH);
+    EXPECT_TRUE(varno::abortSearch.load());
+    EXPECT_FALSE(varno::isNoMove(varno::rootBestMove));
+    EXPECT_LT(varno::iterationDepth, FULL_DEPTH);
+    varno::hardTimeLimit = 0;
+}
+
+TEST(Iterate, AbortFromAnotherThreadKeepsTheLastBestMove) {
+    prepareRoot(varno::START_FEN);
+    const varno::UndoEntry* top = varno::position.undoTop;
+    std::thread searcher([] { iterate(FULL_DEPTH); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    varno::abortSearch = 1;
+    searcher.join();
+    const std::string best = coordinate(varno::rootBestMove);
+    bool legal = false;
+    for (varno::Move* m = varno::rootMoves; m < varno::rootMovesEnd; ++m)
+        legal |= coordinate(*m) == best;
+    EXPECT_TRUE(legal) << best;
+    EXPECT_EQ(varno::position.undoTop, top);
+    EXPECT_EQ(varno::position.sideToMove, 1);
+}
+
+}  // namespace
