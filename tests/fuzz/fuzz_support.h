@@ -1,0 +1,146 @@
+// Shared set-up and checks of the fuzz targets.  The engine's global tables
+// are built once with small hash tables, and the replies the engine prints
+// go to /dev/null (libFuzzer reports on standard error).  Run a target in a
+// scratch directory: set-ups write "eval.csv", the book target writes
+// "openings.bin".
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "eval/eval.h"
+#include "movegen/movegen.h"
+#include "position/position.h"
+#include "search/search.h"
+
+namespace varno_fuzz {
+
+using varno::Position;
+
+// Fails the run, so that libFuzzer keeps the input, when a property fails.
+#define FUZZ_CHECK(condition)                                                        \
+    do {                                                                             \
+        if (!(condition)) {                                                          \
+            fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
+            abort();                                                                 \
+        }                                                                            \
+    } while (0)
+
+inline void initEngine() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    if (freopen("/dev/null", "w", stdout) == nullptr) abort();
+    varno::initEvalTables();
+    varno::initKeys();
+    varno::sizeTable(&varno::hashTable, 1u << 16);
+    varno::sizeTable(&varno::pawnCacheTable, 1u << 14);
+    varno::sizeTable(&varno::whitePieceCacheTable, 1u << 14);
+    varno::sizeTable(&varno::blackPieceCacheTable, 1u << 14);
+    varno::setupStartPosition();
+}
+
+// The input as a text; an embedded NUL ends it early, as it would for the
+// engine's C strings.
+inline std::string inputText(const uint8_t* data, size_t size) {
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+// Board, piece lists, keys and material agree with each other, the border
+// is intact, and each side has its one king (unless kingsTaken, after a
+// pseudo-legal king capture).
+inline void checkPositionSound(const Position* pos, bool kingsTaken = false) {
+    int onBoard[13] = {};
+    varno::KeySet keys{};
+    int material = 0;
+    for (int cell = 0; cell < varno::BOARD_CELLS; ++cell) {
+        const int number = cell - varno::CELL_OFFSET;
+        const bool real = number >= 0 && number < 128 && (number & 8) == 0;
+        if (!real) {
+            FUZZ_CHECK(pos->board[cell] == varno::BORDER_CELL);
+            continue;
+        }
+        const int piece = varno::pieceOfCell(pos->board[cell]);
+        FUZZ_CHECK(pos->board[cell] == varno::PIECE_CELL[piece + 6]);
+        if (piece == 0) continue;
+        onBoard[piece + 6]++;
+        varno::xorKeys(&keys, varno::KeyTable[piece + 6][number]);
+        material += varno::MATERIAL_VALUE[piece + 6];
+    }
+    for (int piece = -6; piece <= 6; ++piece) {
+        const varno::PieceList& list = pos->pieceLists[piece + 6];
+        FUZZ_CHECK(list.count == onBoard[piece + 6]);
+        FUZZ_CHECK(list.count <= varno::LIST_ROOM);
+        for (int i = 0; i < list.count; ++i)
+            FUZZ_CHECK(varno::pieceAt(pos, list.squares[i]) == piece);
+    }
+    FUZZ_CHECK(keys.hashKey == pos->keys.hashKey && keys.pawnKey == pos->keys.pawnKey &&
+               keys.whitePieceKey == pos->keys.whitePieceKey &&
+               keys.blackPieceKey == pos->keys.blackPieceKey);
+    FUZZ_CHECK(material == pos->nonPawnMaterial);
+    if (!kingsTaken) FUZZ_CHECK(onBoard[0] == 1 && onBoard[12] == 1);
+    FUZZ_CHECK(pos->sideToMove == 1 || pos->sideToMove == -1);
+    FUZZ_CHECK((pos->castling & ~15) == 0);
+}
+
+// What make and unmake must restore exactly (piece lists as sets).
+struct Snapshot {
+    int32_t board[varno::BOARD_CELLS];
+    varno::KeySet keys;
+    int32_t epSquare, castling, sideToMove, halfmoveClock, nonPawnMaterial;
+    const varno::UndoEntry* undoTop;
+    int32_t listCounts[13];
+};
+
+inline Snapshot takeSnapshot(const Position* pos) {
+    Snapshot s;
+    memcpy(s.board, pos->board, sizeof s.board);
+    s.keys = pos->keys;
+    s.epSquare = pos->epSquare;
+    s.castling = pos->castling;
+    s.sideToMove = pos->sideToMove;
+    s.halfmoveClock = pos->halfmoveClock;
+    s.nonPawnMaterial = pos->nonPawnMaterial;
+    s.undoTop = pos->undoTop;
+    for (int i = 0; i < 13; ++i) s.listCounts[i] = pos->pieceLists[i].count;
+    return s;
+}
+
+inline void checkRestored(const Position* pos, const Snapshot& s) {
+    FUZZ_CHECK(memcmp(s.board, pos->board, sizeof s.board) == 0);
+    FUZZ_CHECK(memcmp(&s.keys, &pos->keys, sizeof s.keys) == 0);
+    FUZZ_CHECK(s.epSquare == pos->epSquare && s.castling == pos->castling);
+    FUZZ_CHECK(s.sideToMove == pos->sideToMove && s.halfmoveClock == pos->halfmoveClock);
+    FUZZ_CHECK(s.nonPawnMaterial == pos->nonPawnMaterial && s.undoTop == pos->undoTop);
+    for (int i = 0; i < 13; ++i) FUZZ_CHECK(s.listCounts[i] == pos->pieceLists[i].count);
+}
+
+// Makes and unmakes every generated move of the position and, for plies 2,
+// every reply after it: the record must be sound after each first move and
+// exactly restored after each unmake.  The caller's position has at most a
+// few moves on the undo stack.
+inline void exerciseMoves(Position* pos, int plies) {
+    varno::Move list[varno::MAX_MOVES];
+    varno::Move* end = varno::generateMoves(pos, list);
+    FUZZ_CHECK(end >= list && end - list <= varno::MAX_MOVES);
+    const Snapshot before = takeSnapshot(pos);
+    for (varno::Move* m = list; m != end; ++m) {
+        const int target = varno::pieceAt(pos, m->to);
+        const bool takesKing = target == -pos->sideToMove * varno::KING;
+        varno::makeMove(pos, *m);
+        pos->sideToMove = -pos->sideToMove;
+        if (plies > 1) {
+            checkPositionSound(pos, true);
+            if (!takesKing) exerciseMoves(pos, plies - 1);
+        }
+        pos->sideToMove = -pos->sideToMove;
+        varno::unmakeMove(pos);
+        checkRestored(pos, before);
+    }
+}
+
+}  // namespace varno_fuzz
