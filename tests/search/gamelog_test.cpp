@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <regex>
+#include <sys/stat.h>
 #include <sstream>
 #include <string>
 
@@ -48,6 +50,20 @@ bool exists(const char* name) {
     FILE* f = fopen(name, "r");
     if (f) fclose(f);
     return f != nullptr;
+}
+
+// Reads until the output holds needle count times or the timeout passes.
+bool waitForCount(varno_test::EngineProcess* engine, const std::string& needle, int count,
+                  double timeoutSeconds) {
+    for (double waited = 0; waited < timeoutSeconds; waited += 0.05) {
+        int found = 0;
+        for (size_t at = engine->output.find(needle); at != std::string::npos;
+             at = engine->output.find(needle, at + 1))
+            found++;
+        if (found >= count) return true;
+        varno_test::waitForOutput(engine, std::string(1, '\1'), 0.05);   // read for a while
+    }
+    return false;
 }
 
 }  // namespace
@@ -135,4 +151,48 @@ TEST(GameLog, OpensTheFirstFreeNumberAndNeverOverwrites) {
         snprintf(name, sizeof name, "varno%04d.log", n);
         remove(name);
     }
+}
+
+// The real engine, logging two searches of a position with one legal move:
+// each search goes to a file of its own, which starts with the diagram and
+// holds one line per thinking report; the same reports go to standard output
+// in the xboard format.
+TEST(GameLog, EngineLogsEachGameInItsOwnFile) {
+    const std::string dir = "logrun";
+    mkdir(dir.c_str(), 0755);
+    for (const char* name : {"logrun/varno0000.log", "logrun/varno0001.log", "logrun/varno0002.log"})
+        remove(name);
+    const char* fen = "k7/8/8/8/8/8/1r6/K7 w - -";
+    varno_test::EngineProcess engine;
+    ASSERT_TRUE(varno_test::startEngine(&engine, "", dir));
+    varno_test::sendText(&engine, std::string("xboard\nsetboard ") + fen + "\nlog\npost\ngo\n");
+    ASSERT_TRUE(varno_test::waitForOutput(&engine, "move Ka1xb2", 30));
+    varno_test::sendText(&engine, std::string("setboard ") + fen + "\ngo\n");
+    ASSERT_TRUE(waitForCount(&engine, "move Ka1xb2", 2, 30));
+    varno_test::sendText(&engine, "quit\n");
+    EXPECT_EQ(varno_test::finishEngine(&engine), 0);
+
+    varno_test::setupFen(fen);
+    const std::string diagram = diagramOf(&position);
+    const std::regex logLine(R"( [12]\.0 [+-]\d+\.\d\d +\d+\.\d 1\. Kxb2)");
+    for (const char* name : {"logrun/varno0000.log", "logrun/varno0001.log"}) {
+        std::string log = fileText(name);
+        ASSERT_EQ(log.substr(0, diagram.size()), diagram) << name;
+        std::istringstream lines(log.substr(diagram.size()));
+        int count = 0;
+        for (std::string line; std::getline(lines, line); count++)
+            EXPECT_TRUE(std::regex_match(line, logLine)) << name << ": " << line;
+        EXPECT_GE(count, 1) << name;
+    }
+    EXPECT_FALSE(exists("logrun/varno0002.log"));
+
+    const std::regex postLine(R"( [12] +-?\d+ +\d+ +\d+ 1\. Kxb2)");
+    std::istringstream out(engine.output);
+    int thinking = 0;
+    for (std::string line; std::getline(out, line);)
+        if (line.find("Kxb2") != std::string::npos) {
+            EXPECT_TRUE(std::regex_match(line, postLine)) << line;
+            thinking++;
+        }
+    EXPECT_GE(thinking, 2);
 }
