@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Builds Varno and runs every test: the release build, then the unit and
 # end-to-end tests again under AddressSanitizer + UndefinedBehaviorSanitizer,
-# then the threaded and end-to-end tests under ThreadSanitizer.
+# then the threaded and end-to-end tests under ThreadSanitizer, then each
+# libFuzzer target (built with clang) for about a minute from its committed
+# seed corpus.  Any failure, sanitizer report or fuzzer crash fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+fuzz_seconds=${VARNO_FUZZ_SECONDS:-60}
+started=$SECONDS
 
 build() {  # dir, extra cmake arguments...
   local dir=$1; shift
@@ -12,16 +16,66 @@ build() {  # dir, extra cmake arguments...
   cmake --build "$dir" -j "$jobs"
 }
 
-echo "== release build and tests"
+step() {
+  echo "== $1 (at $((SECONDS - started)) s)"
+}
+
+step "release build and tests"
 build build
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
+step "AddressSanitizer + UndefinedBehaviorSanitizer"
 build build-asan -DVARNO_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
-echo "== ThreadSanitizer (threaded and end-to-end tests)"
+step "ThreadSanitizer (threaded and end-to-end tests)"
 build build-tsan -DVARNO_SANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo
 TSAN_OPTIONS=halt_on_error=1 \
   ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L 'front|e2e'
+
+step "libFuzzer targets, ${fuzz_seconds} s each"
+CC=clang CXX=clang++ build build-fuzz -DVARNO_FUZZ=ON -DVARNO_BUILD_TESTS=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+# Each target runs in a scratch directory of its own (the engine writes
+# files there); new inputs go to a work corpus, the committed seeds are only
+# read.  A crash, leak, sanitizer report, time-out or failed check leaves a
+# crash-*/leak-*/timeout-* file there and a non-zero status.
+fuzz_one() {  # target name
+  local name=$1 work=build-fuzz/fuzzwork/$1 status=0
+  rm -rf "$work" && mkdir -p "$work/corpus"
+  (cd "$work" && UBSAN_OPTIONS=print_stacktrace=1 "../../fuzz_$name" corpus \
+     "../../../tests/fuzz/corpus/$name" -max_total_time="$fuzz_seconds" -timeout=10 \
+     -rss_limit_mb=2048 -print_final_stats=1 >log 2>&1) || status=$?
+  echo "$status" >"$work/status"
+}
+
+names=()
+for src in tests/fuzz/*.cpp; do
+  names+=("$(basename "$src" .cpp)")
+done
+for name in "${names[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do sleep 1; done
+  fuzz_one "$name" &
+done
+wait
+
+failed=()
+for name in "${names[@]}"; do
+  work=build-fuzz/fuzzwork/$name
+  if [ "$(cat "$work/status")" = 0 ]; then
+    runs=$(awk '/^stat::number_of_executed_units/ {print $2}' "$work/log")
+    echo "fuzz_$name: $runs runs, no crash"
+  else
+    failed+=("$name")
+    echo "fuzz_$name FAILED (status $(cat "$work/status")):"
+    grep -E -A30 'ERROR|runtime error|check failed' "$work/log" | head -60 || tail -40 "$work/log"
+  fi
+done
+
+step "done"
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzz targets that failed: ${failed[*]}"
+  exit 1
+fi
