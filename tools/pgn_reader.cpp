@@ -76,7 +76,8 @@ static void readTag(PgnReader* r, PgnGame* game) {
         }
     }
     skipUntil(r, ']');
-    if (name == "White") game->white = value;
+    if (name == "Event") game->event = value;
+    else if (name == "White") game->white = value;
     else if (name == "Black") game->black = value;
     else if (name == "FEN") game->fen = value;
     else if (name == "Result") game->result = value;

@@ -11,6 +11,7 @@ namespace varno {
 struct PgnGame {
     int number = 0;                  // 1 for the first game of the text
     int line = 0;                    // line of the text where the game starts
+    std::string event;               // the Event tag, empty when absent
     std::string white, black;        // the White and Black tags, "?" when absent
     std::string fen;                 // the FEN tag, empty for the start position
     std::string result;              // "1-0", "0-1", "1/2-1/2" or "*"

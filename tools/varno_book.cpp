@@ -96,10 +96,28 @@ static Move* legalMoves(Position* pos, Move* list) {
     return kept;
 }
 
-static void reportBadMove(const char* path, const PgnGame& game, size_t ply, const char* why) {
-    std::fprintf(stderr, "varno-book: %s: game %d (%s - %s, line %d): move %zu%s %s %s; rest of the game skipped\n",
-                 path, game.number, game.white.c_str(), game.black.c_str(), game.line,
-                 ply / 2 + 1, ply % 2 ? "..." : ".", game.moves[ply].c_str(), why);
+// "game 3 (Event, White - Black, line 41)": enough to find the game.
+static std::string gameName(const PgnGame& game) {
+    std::string name = "game " + std::to_string(game.number) + " (";
+    if (!game.event.empty()) name += game.event + ", ";
+    return name + game.white + " - " + game.black + ", line " + std::to_string(game.line) + ")";
+}
+
+// In SAN a move that starts with a file letter is a pawn move ("cxd4" never
+// means the knight on c6), while the engine's reader takes a bare file
+// letter as any piece on that file: keep only the moves of the kind of
+// piece the text names.
+static Move* pieceMoves(Move* list, Move* end, const char* san) {
+    bool pawnMove = san[0] >= 'a' && san[0] <= 'h';
+    Move* kept = list;
+    for (Move* m = list; m < end; ++m)
+        if ((m->piece == PAWN || m->piece == -PAWN) == pawnMove) *kept++ = *m;
+    return kept;
+}
+
+static void reportBadMove(const char* path, const PgnGame& game, size_t ply) {
+    std::fprintf(stderr, "varno-book: %s: %s: move %zu%s %s is not a legal move; rest of the game skipped\n",
+                 path, gameName(game).c_str(), ply / 2 + 1, ply % 2 ? "..." : ".", game.moves[ply].c_str());
 }
 
 // Plays the first plies of a game and records the positions it reaches.
@@ -107,17 +125,16 @@ static void followGame(const char* path, const PgnGame& game, int64_t gameIndex,
                        std::vector<Occurrence>* seen) {
     const char* fen = game.fen.empty() ? START_FEN : game.fen.c_str();
     if (setupFromFen(fen) != SETUP_OK) {
-        std::fprintf(stderr, "varno-book: %s: game %d (%s - %s, line %d): bad FEN tag; game skipped\n",
-                     path, game.number, game.white.c_str(), game.black.c_str(), game.line);
+        std::fprintf(stderr, "varno-book: %s: %s: bad FEN tag; game skipped\n", path, gameName(game).c_str());
         return;
     }
     int result = whiteResult(game.result);
     for (size_t ply = 0; ply < game.moves.size() && ply < static_cast<size_t>(plies); ++ply) {
         if (gamePly(&position) >= MAX_GAME_PLIES) break;
         Move list[MAX_MOVES], move;
-        Move* end = legalMoves(&position, list);
+        Move* end = pieceMoves(list, legalMoves(&position, list), game.moves[ply].c_str());
         if (!textToMove(game.moves[ply].c_str(), &move, list, end)) {
-            reportBadMove(path, game, ply, "is not a legal move");
+            reportBadMove(path, game, ply);
             return;
         }
         int mover = position.sideToMove;
