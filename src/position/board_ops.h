@@ -24,11 +24,25 @@ constexpr int32_t PIECE_CELL[13] = {
 };
 static_assert(PIECE_CELL[0] >> 25 == -6 && PIECE_CELL[12] >> 25 == 6);
 
-inline void xorKeys(KeySet* keys, const KeySet& entry) {
-    keys->hashKey ^= entry.hashKey;
-    keys->pawnKey ^= entry.pawnKey;
-    keys->whitePieceKey ^= entry.whitePieceKey;
-    keys->blackPieceKey ^= entry.blackPieceKey;
+// XORs key entries into the position's keys.  The entries are read into
+// values first so that the compiler need not fear that a store into the
+// keys changes an entry, and can do the four words as two vector XORs.
+inline void xorKeys(KeySet* keys, KeySet a) {
+    KeySet k = *keys;
+    k.hashKey ^= a.hashKey;
+    k.pawnKey ^= a.pawnKey;
+    k.whitePieceKey ^= a.whitePieceKey;
+    k.blackPieceKey ^= a.blackPieceKey;
+    *keys = k;
+}
+
+inline void xorKeys(KeySet* keys, KeySet a, KeySet b) {
+    KeySet k = *keys;
+    k.hashKey ^= a.hashKey ^ b.hashKey;
+    k.pawnKey ^= a.pawnKey ^ b.pawnKey;
+    k.whitePieceKey ^= a.whitePieceKey ^ b.whitePieceKey;
+    k.blackPieceKey ^= a.blackPieceKey ^ b.blackPieceKey;
+    *keys = k;
 }
 
 inline const KeySet& keyEntry(int piece, int square) {
@@ -92,8 +106,7 @@ inline int movePiece(Position* pos, int from, int to) {
     int piece = pieceOfCell(fromCell);
     int captured = pieceOfCell(toCell);
     listReplace(pieceList(pos, piece), from, to);
-    xorKeys(&pos->keys, keyEntry(piece, from));
-    xorKeys(&pos->keys, keyEntry(piece, to));
+    xorKeys(&pos->keys, keyEntry(piece, from), keyEntry(piece, to));
     if (captured != 0) {
         listDelete(pieceList(pos, captured), to);
         xorKeys(&pos->keys, keyEntry(captured, to));
@@ -111,8 +124,7 @@ inline void unmovePiece(Position* pos, int now, int orig, int restored) {
     int32_t& origCell = pos->board[cellOf(orig)];
     int piece = pieceOfCell(nowCell);
     listReplace(pieceList(pos, piece), now, orig);
-    xorKeys(&pos->keys, keyEntry(piece, now));
-    xorKeys(&pos->keys, keyEntry(piece, orig));
+    xorKeys(&pos->keys, keyEntry(piece, now), keyEntry(piece, orig));
     origCell = nowCell;
     nowCell = PIECE_CELL[restored + 6];
     if (restored != 0) {
