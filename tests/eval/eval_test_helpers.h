@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cctype>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "eval/eval.h"
 #include "position/position.h"
@@ -11,34 +13,28 @@ namespace varno_test {
 
 // The same position with the colours exchanged: ranks flipped, piece
 // letters swapped in case, side to move and castling rights swapped.
+inline char swapCase(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return static_cast<char>(std::isupper(u) ? std::tolower(u) : std::toupper(u));
+}
+
 inline std::string mirrorFen(const std::string& fen) {
-    std::string board = fen.substr(0, fen.find(' '));
-    std::string rest = fen.substr(board.size());
-    std::string ranks[8];
-    int n = 0;
+    std::istringstream in(fen);
+    std::string board, side, castling, rest;
+    in >> board >> side >> castling;
+    std::vector<std::string> ranks(1);
     for (char c : board) {
-        if (c == '/') n++;
-        else ranks[n] += c;
+        if (c == '/') ranks.emplace_back();
+        else ranks.back().push_back(swapCase(c));
     }
-    std::string out;
-    for (int i = n; i >= 0; i--) {
-        for (char c : ranks[i]) out += std::isupper(static_cast<unsigned char>(c)) ? std::tolower(c) : std::toupper(c);
-        if (i > 0) out += '/';
+    std::ostringstream out;
+    for (size_t i = ranks.size(); i-- > 0;) out << ranks[i] << (i > 0 ? "/" : "");
+    if (!side.empty()) out << ' ' << (side == "w" ? 'b' : 'w');
+    if (!castling.empty()) {
+        out << ' ';
+        for (char c : castling) out << (c == '-' ? c : swapCase(c));
     }
-    std::string side, castling;
-    size_t p = rest.find_first_not_of(' ');
-    if (p != std::string::npos) {
-        side = rest[p] == 'w' ? "b" : "w";
-        size_t q = rest.find_first_not_of(' ', p + 1);
-        if (q != std::string::npos) {
-            size_t e = rest.find(' ', q);
-            std::string c = rest.substr(q, e == std::string::npos ? std::string::npos : e - q);
-            for (char ch : c) castling += std::isupper(static_cast<unsigned char>(ch)) ? std::tolower(ch) : ch == '-' ? '-' : std::toupper(ch);
-        }
-    }
-    if (!side.empty()) out += " " + side;
-    if (!castling.empty()) out += " " + castling;
-    return out;
+    return out.str();
 }
 
 // Square number from a name such as "e4".
