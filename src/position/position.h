@@ -143,7 +143,12 @@ inline int gamePly(const Position* pos) { return static_cast<int>(pos->undoTop -
 // have exactly one king of each colour is refused with SETUP_ILLEGAL.
 // setupGameFromFen prints nothing in either failure case; the "setboard"
 // command prints ILLEGAL_POSITION_REPLY for SETUP_ILLEGAL, while a bad
-// character stays silent.
+// character stays silent.  Accepted texts are trimmed silently: a castling
+// right whose king is not on e1/e8 is dropped (a missing rook keeps it, the
+// generator tests the corner), and the en-passant field is kept only when
+// it names the sixth rank with White to move or the third with Black, a
+// pawn of the side not to move stands just beyond it and the passed-over
+// square is empty.
 constexpr int SETUP_OK = 0;
 constexpr int SETUP_BAD_CHARACTER = 1;
 constexpr int SETUP_ILLEGAL = 2;
