@@ -53,27 +53,36 @@ void startSearchThread() {
     pthread_detach(thread);
 }
 
+// A wake-up the search thread has not taken up yet counts as searching: the
+// mutex is free in that instant, but the thread is about to take it.
 bool isSearchIdle() {
     if (pthread_mutex_trylock(&searchMutex) != 0) return false;
+    bool woken = searchRequested;
     pthread_mutex_unlock(&searchMutex);
-    return true;
+    return !woken;
+}
+
+// Waits for the mutex for at most two milliseconds.
+static bool lockSearchMutexBriefly() {
+    timespec until;
+    clock_gettime(CLOCK_REALTIME, &until);
+    until.tv_nsec += 2000000;
+    if (until.tv_nsec >= 1000000000) {
+        until.tv_sec += 1;
+        until.tv_nsec -= 1000000000;
+    }
+    return pthread_mutex_timedlock(&searchMutex, &until) == 0;
 }
 
 // The abort flag is raised again while we wait: a search woken just before
 // the stop clears the flag when it starts, and would otherwise never see it.
+// A wake-up not taken up yet is withdrawn, so the thread goes back to sleep.
 void stopSearch() {
     if (isSearchIdle()) return;
-    for (;;) {
+    do {
         abortSearch.store(1);
-        timespec until;
-        clock_gettime(CLOCK_REALTIME, &until);
-        until.tv_nsec += 2000000;
-        if (until.tv_nsec >= 1000000000) {
-            until.tv_sec += 1;
-            until.tv_nsec -= 1000000000;
-        }
-        if (pthread_mutex_timedlock(&searchMutex, &until) == 0) break;
-    }
+    } while (!lockSearchMutexBriefly());
+    searchRequested = false;
     pthread_mutex_unlock(&searchMutex);
 }
 

@@ -1,0 +1,57 @@
+// Stopping, ignoring and dropping searches, seen from outside.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_support.h"
+
+using namespace varno_test;
+
+namespace {
+
+// White to move in a middlegame far from any book line; d2d3 is legal.
+const char* const MIDDLEGAME = "r1bq1rk1/pp4bp/2np4/2p1p1p1/P1N1P3/1P1P1NP1/1BP1QPKP/1R3R2 w - -";
+
+TEST(SearchControl, ForceStopsTheSearchAndNoMoveIsPlayed) {
+    EngineProcess engine;
+    ASSERT_TRUE(startEngine(&engine));
+    sendText(&engine, std::string("setboard ") + MIDDLEGAME + "\npost\ngo\n");
+    ASSERT_TRUE(waitForOutput(&engine, "\nnormal mode on\n\n"));
+    collectOutput(&engine, 0.3);
+    sendText(&engine, "force\nping 1\n");
+    ASSERT_TRUE(waitForOutput(&engine, "\nforce mode on\n\n\n\npong 1\n", 5)) << engine.output;
+    collectOutput(&engine, 0.3);
+    EXPECT_EQ(engine.output.find("move "), std::string::npos) << engine.output;
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+TEST(SearchControl, OpponentMoveWhileTheEngineThinksIsIgnored) {
+    EngineProcess engine;
+    ASSERT_TRUE(startEngine(&engine));
+    sendText(&engine, std::string("setboard ") + MIDDLEGAME + "\ngo\n");
+    ASSERT_TRUE(waitForOutput(&engine, "\nnormal mode on\n\n"));
+    size_t from = engine.output.size();
+    // Silently dropped; had it been played, the same text would be illegal
+    // for Black after force.
+    sendText(&engine, "b1e1\nforce\nb1e1\nping 2\n");
+    ASSERT_NE(waitForOutputFrom(&engine, "pong 2", from, 5), std::string::npos);
+    EXPECT_EQ(engine.output.substr(from), "\n\n\nforce mode on\n\n\n\n\npong 2\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+TEST(SearchControl, EndOfInputDuringASearchEndsTheProgram) {
+    int status = -1;
+    std::string output =
+        runEngine(std::string("setboard ") + MIDDLEGAME + "\nanalyze\n", "", &status, "", 10);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(output.find("\nanalysis mode on \n\n"), std::string::npos);
+}
+
+TEST(SearchControl, QuitDuringAnalysisEndsTheProgram) {
+    EngineProcess engine;
+    ASSERT_TRUE(startEngine(&engine));
+    sendText(&engine, std::string("setboard ") + MIDDLEGAME + "\nanalyze\nquit\n");
+    EXPECT_EQ(finishEngine(&engine, 10), 0);
+}
+
+}  // namespace

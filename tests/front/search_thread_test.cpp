@@ -1,0 +1,128 @@
+// The search-thread protocol, in process: a real search thread, driven
+// through the interpreter the way the input loop drives it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sched.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "front/front.h"
+#include "position/position.h"
+#include "search/search.h"
+#include "test_support.h"
+
+using namespace varno;
+
+namespace {
+
+// White's only legal move is Kxg2: the search ends after one iteration.
+const char* const SINGLE_MOVE = "7k/8/8/8/8/8/6q1/7K w - -";
+const char* const MIDDLEGAME = "r1bq1rk1/pp4bp/2np4/2p1p1p1/P1N1P3/1P1P1NP1/1BP1QPKP/1R3R2 b - -";
+
+void run(std::vector<std::string> words) {
+    std::vector<char*> array;
+    for (std::string& w : words) array.push_back(w.data());
+    array.push_back(nullptr);
+    interpret(array.data());
+}
+
+bool waitUntil(bool (*condition)(), double seconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+class SearchThread : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        varno_test::initEngineOnce();
+        setupStartPosition();
+        startSearchThread();
+        while (!searchThreadStarted.load()) sched_yield();
+        while (!isSearchIdle()) sched_yield();
+    }
+    void SetUp() override { saved = settings; }
+    void TearDown() override {
+        stopSearch();
+        searchFinished.store(false);
+        engineMovePending.store(false);
+        settings = saved;
+    }
+    EngineSettings saved;
+};
+
+TEST_F(SearchThread, StoppingAnIdleSearchReturnsAndLeavesTheAbortFlagClear) {
+    abortSearch.store(0);
+    ASSERT_TRUE(isSearchIdle());
+    stopSearch();
+    EXPECT_EQ(abortSearch.load(), 0);
+    EXPECT_TRUE(isSearchIdle());
+}
+
+// A search that finished while a line was being read must not be played on
+// the board the line set up.
+TEST_F(SearchThread, CommandsThatChangeTheGameDropAWaitingResult) {
+    const std::vector<std::vector<std::string>> commands = {
+        {"new"},
+        {"setboard", "4k3/8/8/8/8/8/8/4K2R", "w", "K", "-"},
+        {"white"},
+        {"black"},
+        {"force"},
+    };
+    for (const auto& command : commands) {
+        setupGameFromFen(SINGLE_MOVE);
+        run({"go"});
+        ASSERT_TRUE(waitUntil([] { return searchFinished.load(); }, 10)) << command[0];
+        ASSERT_TRUE(waitUntil(isSearchIdle, 10));
+        run(command);
+        EXPECT_FALSE(searchFinished.load()) << command[0];
+    }
+}
+
+TEST_F(SearchThread, AWakeUpDuringASearchStartsNoSecondSearch) {
+    setupGameFromFen(MIDDLEGAME);
+    run({"analyze"});
+    ASSERT_TRUE(waitUntil([] { return !isSearchIdle(); }, 5));
+    for (int i = 0; i < 5; i++) wakeSearch();
+    stopSearch();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_TRUE(isSearchIdle());
+}
+
+// A stop right after a wake-up, before the search thread has even started
+// searching, must still leave it idle (an analysis would never end by itself).
+TEST_F(SearchThread, AStopRightAfterAWakeUpAlwaysTakesEffect) {
+    setupGameFromFen(MIDDLEGAME);
+    settings.mode = MODE_ANALYZE;
+    for (int i = 0; i < 100; i++) {
+        softTimeLimit = 0;
+        hardTimeLimit = 0;
+        wakeSearch();
+        if (i % 2) std::this_thread::sleep_for(std::chrono::microseconds(i));
+        stopSearch();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_TRUE(isSearchIdle()) << i;
+    }
+}
+
+TEST_F(SearchThread, AMoveTypedWhileTheEngineThinksIsIgnoredButPlayedInAnalysis) {
+    setupGameFromFen(MIDDLEGAME);
+    run({"go"});
+    ASSERT_FALSE(isSearchIdle());
+    int32_t side = position.sideToMove;
+    run({"a8b8"});
+    EXPECT_EQ(position.sideToMove, side);
+    run({"force"});
+    run({"analyze"});
+    run({"a8b8"});
+    stopSearch();
+    EXPECT_EQ(position.sideToMove, -side);
+    EXPECT_EQ(pieceAt(&position, squareCode(1, 7)), -ROOK);
+}
+
+}  // namespace
