@@ -97,7 +97,7 @@ void testCommand(const char* match) {
 // The "bm" operand against the root moves.  One move sets expectedMove; an
 // operand listing several moves (blank-separated) accepts any of them.  Text
 // that matches no move leaves the previous expectation in place.
-static void readExpectedMoves(const char* text) {
+void readExpectedMoves(const char* text) {
     Move move;
     if (textToMove(text, &move, rootMoves, rootMovesEnd)) {
         expectedMove = move;

@@ -43,3 +43,39 @@ TEST(EpdField, ALongOperandIsCutToTheRoom) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ExpectedCase {
+    const char* operand;
+    int listed;            // expectedMoveCount afterwards
+    bool ra8, re8, kf1;    // which moves count as expected
+};
+
+// Ra8 and Re8 both mate; a "bm" listing both accepts either.
+TEST(ExpectedMoves, EveryListedBestMoveCounts) {
+    varno_test::setupFen("6k1/5ppp/8/8/8/8/5PPP/R3R1K1 w - -");
+    const ExpectedCase cases[] = {
+        {"Ra8", 0, true, false, false},
+        {"Re8 Ra8", 2, true, true, false},
+        {"Re8 Zz9\n", 1, false, true, false},
+        {"Ra8\n", 0, true, false, false},
+    };
+    Move ra8{}, re8{}, kf1{};
+    ASSERT_TRUE(textToMove("Ra8", &ra8, rootMoves, rootMovesEnd));
+    ASSERT_TRUE(textToMove("Re8", &re8, rootMoves, rootMovesEnd));
+    ASSERT_TRUE(textToMove("Kf1", &kf1, rootMoves, rootMovesEnd));
+    for (const ExpectedCase& c : cases) {
+        readExpectedMoves(c.operand);
+        EXPECT_EQ(expectedMoveCount, c.listed) << c.operand;
+        EXPECT_EQ(isExpectedMove(ra8), c.ra8) << c.operand;
+        EXPECT_EQ(isExpectedMove(re8), c.re8) << c.operand;
+        EXPECT_EQ(isExpectedMove(kf1), c.kf1) << c.operand;
+    }
+    // Text that matches nothing keeps the last expectation.
+    readExpectedMoves("Qh5 Nf3");
+    EXPECT_TRUE(isExpectedMove(ra8));
+    expectedMoveCount = 0;
+}
+
+}  // namespace
