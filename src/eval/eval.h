@@ -86,6 +86,9 @@ float evaluatePosition(Position* pos);
 int pawnStructureScore(const Position* pos);
 int kingShelterScore(const Position* pos, int side);
 int attackSum(const Position* pos, int side);
+// Writes pawnScore and both shelters of a pawn-cache entry (not check, not
+// the spare field).
+void fillPawnEntry(const Position* pos, PawnCacheEntry* entry);
 
 // (Re)allocates a table to the largest power-of-two entry count that fits
 // into min(requestedBytes, physical memory), halving the byte count while

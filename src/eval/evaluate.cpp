@@ -61,9 +61,7 @@ float evaluatePosition(Position* pos) {
     PawnCacheEntry* E = cacheSlot<PawnCacheEntry>(pawnCacheTable, pawnKey);
     if (E->check != checkOf(pawnKey)) {
         E->check = checkOf(pawnKey);
-        E->pawnScore = static_cast<int16_t>(pawnStructureScore(pos));
-        E->whiteKingSafety = static_cast<int16_t>(kingShelterScore(pos, +1));
-        E->blackKingSafety = static_cast<int16_t>(kingShelterScore(pos, -1));
+        fillPawnEntry(pos, E);
     }
     const PieceCacheEntry* W = probePieces(pos, whitePieceCacheTable, pos->keys.whitePieceKey, +1);
     const PieceCacheEntry* B = probePieces(pos, blackPieceCacheTable, pos->keys.blackPieceKey, -1);

@@ -113,9 +113,7 @@ int kingShelter(const Position* pos, const PawnFiles& pf, int side) {
 
 }  // namespace
 
-int pawnStructureScore(const Position* pos) {
-    PawnFiles pf;
-    collectPawnFiles(pos, &pf);
+static int structureScore(const Position* pos, const PawnFiles& pf) {
     bool whitePassed[10] = {}, blackPassed[10] = {};
     int whiteKing = kingSquare(pos, +1), blackKing = kingSquare(pos, -1);
     int score = 0;
@@ -125,6 +123,20 @@ int pawnStructureScore(const Position* pos) {
     }
     if (pos->pieceLists[PAWN + 6].count == 8 || pos->pieceLists[-PAWN + 6].count == 8) score += 8;
     return score;
+}
+
+void fillPawnEntry(const Position* pos, PawnCacheEntry* entry) {
+    PawnFiles pf;
+    collectPawnFiles(pos, &pf);
+    entry->pawnScore = static_cast<int16_t>(structureScore(pos, pf));
+    entry->whiteKingSafety = static_cast<int16_t>(kingShelter(pos, pf, +1));
+    entry->blackKingSafety = static_cast<int16_t>(-kingShelter(pos, pf, -1));
+}
+
+int pawnStructureScore(const Position* pos) {
+    PawnFiles pf;
+    collectPawnFiles(pos, &pf);
+    return structureScore(pos, pf);
 }
 
 int kingShelterScore(const Position* pos, int side) {
