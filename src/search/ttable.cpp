@@ -3,6 +3,7 @@
 // and the older result of a position whose slot-0 entry is renewed.  The
 // table is wiped before every search, so there is no aging.
 #include <cmath>
+#include <cstring>
 
 #include "search/search.h"
 
@@ -10,11 +11,19 @@ namespace varno {
 
 TableDescriptor hashTable;
 
+// Written four entries (48 bytes) at a time from a byte pattern: copying the
+// bit-field record entry by entry is an order of magnitude slower, and the
+// clear runs before every search.
 void hashClear() {
     HashEntry cleared{};
     cleared.empty = 1;
-    HashEntry* entry = hashEntries();
-    for (uint64_t i = 0; i < hashTable.entryCount; i++) entry[i] = cleared;
+    unsigned char pattern[4 * sizeof(HashEntry)];
+    for (int k = 0; k < 4; k++) std::memcpy(pattern + k * sizeof(HashEntry), &cleared, sizeof cleared);
+
+    unsigned char* bytes = static_cast<unsigned char*>(hashTable.storage);
+    uint64_t count = hashTable.entryCount, i = 0;
+    for (; i + 4 <= count; i += 4) std::memcpy(bytes + i * sizeof(HashEntry), pattern, sizeof pattern);
+    for (; i < count; i++) hashEntries()[i] = cleared;
 }
 
 HashEntry* hashProbe(Position* pos) {

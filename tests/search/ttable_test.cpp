@@ -249,6 +249,18 @@ TEST(HashTableSize, EntryCountsForTypicalRequests) {
         EXPECT_EQ(hashTable.byteSize, c.entries * 12) << c.bytes;
         EXPECT_EQ(hashTable.entrySize, 12u);
     }
+    // The smallest table is one bucket; the clear reaches both of its slots.
+    sizeTable(&hashTable, 1u);
+    ASSERT_EQ(hashTable.entryCount, 2u);
+    EXPECT_EQ(hashTable.indexMask, 0u);
+    std::memset(hashTable.storage, 0x5A, 24);
+    hashClear();
+    for (int i = 0; i < 2; i++) {
+        EXPECT_EQ(hashEntries()[i].empty, 1);
+        EXPECT_EQ(hashEntries()[i].check, 0u);
+        EXPECT_EQ(hashEntries()[i].bound, BOUND_NONE);
+    }
+
     sizeTable(&hashTable, 33554432u);
     ASSERT_EQ(hashTable.entryCount, 2097152u);
     hashClear();
