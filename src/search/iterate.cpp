@@ -172,6 +172,11 @@ void iterate(int maxDepth) {
             break;
         }
     }
+    // An iteration stopped before its first root move came back has no
+    // score of its own (-512 would read as being mated): the best move is
+    // the last iteration's, and so is its score.
+    if (aborted() && rootBestScore == -512.0f && !isNoMove(rootBestMove))
+        rootBestScore = previousBestScore;
     printThinking(rootBestMove, rootBestScore, iterationDepth);
 }
 

@@ -198,6 +198,8 @@ TEST(Iterate, HardLimitStopsTheSearchWithAMove) {
     EXPECT_TRUE(varno::abortSearch.load());
     EXPECT_FALSE(varno::isNoMove(varno::rootBestMove));
     EXPECT_LT(varno::iterationDepth, FULL_DEPTH);
+    // Stopped inside an iteration: the score is a real one, never -512.
+    EXPECT_GT(varno::rootBestScore, -128.0f);
     varno::hardTimeLimit = 0;
 }
 
@@ -213,6 +215,7 @@ TEST(Iterate, AbortFromAnotherThreadKeepsTheLastBestMove) {
     for (varno::Move* m = varno::rootMoves; m < varno::rootMovesEnd; ++m)
         legal |= coordinate(*m) == best;
     EXPECT_TRUE(legal) << best;
+    EXPECT_GT(varno::rootBestScore, -128.0f);
     EXPECT_EQ(varno::position.undoTop, top);
     EXPECT_EQ(varno::position.sideToMove, 1);
 }
