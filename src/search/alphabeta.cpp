@@ -63,15 +63,6 @@ inline bool bareKings(const Position* pos) {
     return count == 0;
 }
 
-// Null-move material: 10 per rook, 6 per bishop or knight, 18 per queen,
-// 1 per pawn, of the side to move.
-inline int nullMoveMaterial(const Position* pos) {
-    const int s = pos->sideToMove > 0 ? 1 : -1;
-    const PieceList* lists = pos->pieceLists + 6;
-    return 10 * lists[s * ROOK].count + 6 * lists[s * BISHOP].count +
-           18 * lists[s * QUEEN].count + 6 * lists[s * KNIGHT].count + lists[s * PAWN].count;
-}
-
 // The null move with R = reduction, and with verify a confirming search one
 // ply shallower.  True when the node may return value.
 bool nullMoveCutoff(Position* pos, bool verify, float beta, int depth, int reduction,
@@ -145,6 +136,13 @@ inline int extension(const Move& m, int depth, bool fewMoves) {
 }
 
 }  // namespace
+
+int nullMoveMaterial(const Position* pos) {
+    const int s = pos->sideToMove > 0 ? 1 : -1;
+    const PieceList* lists = pos->pieceLists + 6;
+    return 10 * lists[s * ROOK].count + 6 * lists[s * BISHOP].count +
+           18 * lists[s * QUEEN].count + 6 * lists[s * KNIGHT].count + lists[s * PAWN].count;
+}
 
 int moveExtension(const Move& m, int depth, int moveCount) {
     return extension(m, depth, moveCount <= 10);

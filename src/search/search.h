@@ -78,6 +78,9 @@ float alphaBeta(Position* pos, int nullReduction, bool verify, float alpha, floa
 // The depth extension alphaBeta gives move m at a node of the given depth
 // with moveCount generated moves (1/256 ply).
 int moveExtension(const Move& m, int depth, int moveCount);
+// Material of the side to move for the null-move test (more than 10 is
+// needed): 10 per rook, 6 per bishop or knight, 18 per queen, 1 per pawn.
+int nullMoveMaterial(const Position* pos);
 float quiesce(Position* pos, float alpha, float beta);
 
 // --- Time management ---------------------------------------------------------

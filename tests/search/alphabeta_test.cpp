@@ -188,6 +188,31 @@ TEST(AlphaBeta, ExtensionArithmetic) {
             << c.depth << " " << c.count;
 }
 
+TEST(AlphaBeta, NullMoveMaterialOfTheSideToMove) {
+    struct Case { const char* fen; int material; };
+    const Case cases[] = {
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", 10},             // a lone rook: no null move
+        {"4k3/8/8/8/8/8/P7/R3K3 w - - 0 1", 11},            // rook and pawn: null move
+        {"4k3/8/8/8/8/8/PPPP4/1N2K3 w - - 0 1", 10},        // knight and four pawns
+        {"rq2k3/8/8/8/8/8/PPPP4/1N2K3 b - - 0 1", 28},      // Black's rook and queen
+        {"4k3/8/8/8/8/8/8/2B1KQ2 w - - 0 1", 24},
+    };
+    for (const Case& c : cases) {
+        prepareSearch(c.fen);
+        EXPECT_EQ(varno::nullMoveMaterial(P()), c.material) << c.fen;
+    }
+}
+
+TEST(AlphaBeta, HorizonMovesBelowBestAreValuedWithoutBeingMade) {
+    // At depth 256 every move is a horizon move.  Rxd5 (sorted first) wins
+    // the queen; no other move's estimate comes near, so none is made.
+    prepareSearch("6k1/8/8/3q4/8/8/8/3R2K1 w - - 0 1");
+    varno::Move list[varno::MAX_MOVES];
+    ASSERT_GT(varno::generateMoves(P(), list) - list, 10);
+    EXPECT_GT(search(256), 3.0f);
+    EXPECT_EQ(varno::moves, 1u);
+}
+
 TEST(AlphaBeta, LeavesPositionAndRepetitionTableUnchanged) {
     prepareSearch("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
     const varno::Position before = *P();

@@ -109,6 +109,30 @@ TEST(Iterate, IllegalPositionIsRefusedSilently) {
     EXPECT_TRUE(varno::isNoMove(varno::rootBestMove));
 }
 
+TEST(Iterate, BookMoveIsPlayedWithoutSearchAndWithoutStaleCheckFlag) {
+    prepareRoot(varno::START_FEN);
+    // A one-entry book holding the position after 1. e4 (key XOR the mover).
+    play(findMove("e2e4"));
+    const uint64_t key = P()->keys.hashKey ^ 1u;
+    takeBack();
+    varno::BookEntry entry{static_cast<uint32_t>(key), static_cast<uint32_t>(key >> 32), 0.3f, 0};
+    varno::BookEntry* const savedBook = varno::book;
+    const int64_t savedCount = varno::bookCount;
+    varno::book = &entry;
+    varno::bookCount = 1;
+    varno::bookDisabled = false;
+    // As in a fresh engine: maps and stamps all 0, so every map entry matches.
+    P()->whiteCheckStamp = P()->blackCheckStamp = 0;
+    const std::string out = captureIterate(FULL_DEPTH);
+    varno::book = savedBook;
+    varno::bookCount = savedCount;
+    varno::bookDisabled = true;
+    EXPECT_EQ(coordinate(varno::rootBestMove), "e2e4");
+    EXPECT_EQ(varno::rootBestMove.checks, 0);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(varno::moves + varno::qMoves, 0u);
+}
+
 TEST(Iterate, MaximumDepthEndsOneBelowTheNextIteration) {
     prepareRoot(varno::START_FEN);
     const std::string out = captureIterate(1024);
@@ -123,7 +147,7 @@ TEST(Iterate, MaximumDepthEndsOneBelowTheNextIteration) {
     }
 }
 
-TEST(Iterate, FixedDepthSearchIsDeterministic) {
+TEST(Iterate, FixedDepthSearchIsDeterministicWhateverTheMapsHeld) {
     const char* fen = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
     uint64_t nodes[2], positions[2];
     std::string best[2];
@@ -136,6 +160,11 @@ TEST(Iterate, FixedDepthSearchIsDeterministic) {
                                           &varno::blackPieceCacheTable})
             std::memset(t->storage, 0, t->byteSize);
         prepareRoot(fen);
+        // The second run starts with marks an earlier search could have
+        // left: every map entry holds 3, the first stamp a search uses.
+        if (run == 1)
+            for (auto& map : P()->checkStamps)
+                for (int32_t& entry : map) entry = 3;
         iterate(1536);
         nodes[run] = varno::moves + varno::qMoves;
         positions[run] = varno::Pos + varno::qPos;

@@ -22,6 +22,8 @@ inline void prepareSearch(const char* fen) {
     varno_test::setupFen(fen);
     varno::Position* pos = P();
     pos->depthLimit = pos->undoTop + 64;
+    // Clean maps as well as stamps, as the root search leaves them.
+    std::memset(pos->checkStamps, 0, sizeof pos->checkStamps);
     pos->whiteCheckStamp = pos->blackCheckStamp = 1;
     varno::hashClear();
     varno::abortSearch = 0;
