@@ -15,33 +15,48 @@ namespace varno {
 #define VARNO_INLINE inline
 #endif
 
+// A square code is four times the square number, which is the byte offset
+// of its entry in every table of 4-byte entries indexed by square number
+// (board cells from cell 34, piece-square rows, check-map rows from entry
+// 34).  Addressing by byte offset saves a shift per cell.
+VARNO_INLINE int32_t cellAt(const int32_t* firstCell, int q) {
+    return *reinterpret_cast<const int32_t*>(reinterpret_cast<const char*>(firstCell) + q);
+}
+
 // White's view of the cell of square code q: 0 empty, < 0 black piece,
 // > 0 white piece or border (+1).
 VARNO_INLINE int whiteCell(const Position* pos, int q) {
-    return static_cast<int16_t>(pos->board[CELL_OFFSET + (q >> 2)]);
+    return static_cast<int16_t>(cellAt(pos->board + CELL_OFFSET, q));
 }
 
 // Black's view: 0 empty, > 0 white piece, < 0 black piece or border (-1).
 VARNO_INLINE int blackCell(const Position* pos, int q) {
-    return static_cast<int16_t>(pos->board[CELL_OFFSET + (q >> 2)] >> 16);
+    return static_cast<int16_t>(cellAt(pos->board + CELL_OFFSET, q) >> 16);
 }
 
 // Both halves: 0 only for an empty square of the board.
 VARNO_INLINE int32_t wholeCell(const Position* pos, int q) {
-    return pos->board[CELL_OFFSET + (q >> 2)];
+    return cellAt(pos->board + CELL_OFFSET, q);
 }
 
 VARNO_INLINE float pstOf(const Position* pos, int piece, int q) {
-    return pos->pst[piece + 6][q >> 2];
+    return *reinterpret_cast<const float*>(reinterpret_cast<const char*>(pos->pst[piece + 6]) + q);
 }
 
-// The check-square map of a piece index, addressed by square code.
+// The check-square map of a piece index, addressed by square code through
+// mapEntry / markEntry.
 VARNO_INLINE const int32_t* checkMap(const Position* pos, int piece) {
     return pos->checkStamps[piece + 6] + CELL_OFFSET;
 }
 
 VARNO_INLINE int32_t* checkMapForWrite(Position* pos, int piece) {
     return pos->checkStamps[piece + 6] + CELL_OFFSET;
+}
+
+VARNO_INLINE int32_t mapEntry(const int32_t* map, int q) { return cellAt(map, q); }
+
+VARNO_INLINE void markEntry(int32_t* map, int q, int32_t stamp) {
+    *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(map) + q) = stamp;
 }
 
 // Writes one move record.  The score is formed in double precision by the

@@ -26,32 +26,32 @@ VARNO_INLINE bool markRay(const Position* pos, int k, int32_t z, int32_t* slider
     if (v != 0) {
         if (v == SLIDER || v == QUEEN || v == KING_CODE) return true;
         if (PAWN_CODE != 0 && v == PAWN_CODE) return true;
-        sliderMap[t >> 2] = z;
-        queenMap[t >> 2] = z;
-        if (PAWN_CODE != 0) pawnMap[t >> 2] = z;
+        markEntry(sliderMap, t, z);
+        markEntry(queenMap, t, z);
+        if (PAWN_CODE != 0) markEntry(pawnMap, t, z);
         return false;
     }
-    sliderMap[t >> 2] = z;
-    queenMap[t >> 2] = z;
-    if (PAWN_CODE != 0) pawnMap[t >> 2] = z;
+    markEntry(sliderMap, t, z);
+    markEntry(queenMap, t, z);
+    if (PAWN_CODE != 0) markEntry(pawnMap, t, z);
     for (;;) {
         t += D;
         v = whiteCell(pos, t);
         if (v != 0) {
             if (v == SLIDER || v == QUEEN) return true;
-            sliderMap[t >> 2] = z;
-            queenMap[t >> 2] = z;
+            markEntry(sliderMap, t, z);
+            markEntry(queenMap, t, z);
             return false;
         }
-        sliderMap[t >> 2] = z;
-        queenMap[t >> 2] = z;
+        markEntry(sliderMap, t, z);
+        markEntry(queenMap, t, z);
     }
 }
 
 template <int D, int KNIGHT_CODE>
 VARNO_INLINE bool markKnight(const Position* pos, int k, int32_t z, int32_t* knightMap) {
     if (whiteCell(pos, k + D) == KNIGHT_CODE) return true;
-    knightMap[(k + D) >> 2] = z;
+    markEntry(knightMap, (k + D), z);
     return false;
 }
 

@@ -17,13 +17,13 @@ VARNO_INLINE Move* slide(const Position* pos, Move* out, int piece, int kind, in
     int to = from + D;
     int v;
     while ((v = blackCell(pos, to)) == 0) {
-        out = storeMove(out, base + pstOf(pos, piece, to), piece, map[to >> 2] == stamp, false,
+        out = storeMove(out, base + pstOf(pos, piece, to), piece, mapEntry(map, to) == stamp, false,
                         kind, from, to);
         to += D;
     }
     if (v > 0)
         out = storeMove(out, base + pstOf(pos, piece, to) - pstOf(pos, v >> 9, to), piece,
-                        map[to >> 2] == stamp, true, kind, from, to);
+                        mapEntry(map, to) == stamp, true, kind, from, to);
     return out;
 }
 
@@ -33,18 +33,18 @@ VARNO_INLINE Move* step(const Position* pos, Move* out, int piece, int kind, int
     const int to = from + D;
     const int v = blackCell(pos, to);
     if (v == 0)
-        out = storeMove(out, base + pstOf(pos, piece, to), piece, map[to >> 2] == stamp, false,
+        out = storeMove(out, base + pstOf(pos, piece, to), piece, mapEntry(map, to) == stamp, false,
                         kind, from, to);
     else if (v > 0)
         out = storeMove(out, base + pstOf(pos, piece, to) - pstOf(pos, v >> 9, to), piece,
-                        map[to >> 2] == stamp, true, kind, from, to);
+                        mapEntry(map, to) == stamp, true, kind, from, to);
     return out;
 }
 
 // The four promotions onto `to` (victim 0: a push), queen, rook, knight, bishop.
 VARNO_INLINE Move* promotions(const Position* pos, Move* out, int from, int to, int victim,
                               double base, const int32_t* map, int32_t stamp) {
-    const bool checks = map[to >> 2] == stamp;
+    const bool checks = mapEntry(map, to) == stamp;
     const bool takes = victim != 0;
     const double lost = takes ? static_cast<double>(pstOf(pos, victim, to)) : 0.0;
     out = storeMove(out, base + pstOf(pos, -QUEEN, to) - lost, -PAWN, checks, takes,
@@ -69,26 +69,26 @@ VARNO_INLINE Move* pawnMoves(const Position* pos, Move* out, int s, double base,
         return out;
     }
     if (wholeCell(pos, s - 64) == 0) {
-        out = storeMove(out, base + pstOf(pos, -PAWN, s - 64), -PAWN, map[(s - 64) >> 2] == stamp,
+        out = storeMove(out, base + pstOf(pos, -PAWN, s - 64), -PAWN, mapEntry(map, (s - 64)) == stamp,
                         false, KIND_NORMAL, s, s - 64);
         if (s >= 384 && wholeCell(pos, s - 128) == 0)
             out = storeMove(out, base + pstOf(pos, -PAWN, s - 128), -PAWN,
-                            map[(s - 128) >> 2] == stamp, false, KIND_DOUBLE_STEP, s, s - 128);
+                            mapEntry(map, (s - 128)) == stamp, false, KIND_DOUBLE_STEP, s, s - 128);
     }
     int v = blackCell(pos, s - 68);
     if (v > 0)
         out = storeMove(out, base + pstOf(pos, -PAWN, s - 68) - pstOf(pos, v >> 9, s - 68), -PAWN,
-                        map[(s - 68) >> 2] == stamp, true, KIND_NORMAL, s, s - 68);
+                        mapEntry(map, (s - 68)) == stamp, true, KIND_NORMAL, s, s - 68);
     v = blackCell(pos, s - 60);
     if (v > 0)
         out = storeMove(out, base + pstOf(pos, -PAWN, s - 60) - pstOf(pos, v >> 9, s - 60), -PAWN,
-                        map[(s - 60) >> 2] == stamp, true, KIND_NORMAL, s, s - 60);
+                        mapEntry(map, (s - 60)) == stamp, true, KIND_NORMAL, s, s - 60);
     // En passant only from the fourth rank, so that a pawn never takes one of
     // its own (after a null move epSquare may name a black pawn).
     const int ep = pos->epSquare;
     if (s <= 255 && (ep == s + 4 || ep == s - 4))
         out = storeMove(out, base + pstOf(pos, -PAWN, ep - 64) - pstOf(pos, PAWN, ep), -PAWN,
-                        map[(ep - 64) >> 2] == stamp, true, KIND_EN_PASSANT, s, ep - 64);
+                        mapEntry(map, (ep - 64)) == stamp, true, KIND_EN_PASSANT, s, ep - 64);
     return out;
 }
 
@@ -101,14 +101,14 @@ VARNO_INLINE Move* castlingMoves(const Position* pos, Move* out, double s, int32
         out = storeMove(out,
                         s - pstOf(pos, -KING, 464) + pstOf(pos, -KING, 456) +
                             pstOf(pos, -ROOK, 460) - pstOf(pos, -ROOK, 448),
-                        -KING, kingMap[456 >> 2] == stamp, false, KIND_CASTLE_QUEEN, 464, 456);
+                        -KING, mapEntry(kingMap, 456) == stamp, false, KIND_CASTLE_QUEEN, 464, 456);
     if ((pos->castling & 8) && wholeCell(pos, 468) == 0 && wholeCell(pos, 472) == 0 &&
         blackCell(pos, 476) == -512 && !attackedByWhite(pos, 464) &&
         !attackedByWhite(pos, 468) && !attackedByWhite(pos, 472))
         out = storeMove(out,
                         s - pstOf(pos, -KING, 464) + pstOf(pos, -KING, 472) +
                             pstOf(pos, -ROOK, 468) - pstOf(pos, -ROOK, 476),
-                        -KING, kingMap[472 >> 2] == stamp, false, KIND_CASTLE_KING, 464, 472);
+                        -KING, mapEntry(kingMap, 472) == stamp, false, KIND_CASTLE_KING, 464, 472);
     return out;
 }
 

@@ -15,36 +15,58 @@
 
 namespace varno {
 
-bool moveKeepsKingSafe(Position* pos, const Move& move) {
-    const int side = pos->sideToMove;
+namespace {
+
+// The legality test of the last ply for the mover SIDE, whose king stands on
+// `king` before the move.
+template <int SIDE>
+VARNO_INLINE bool keepsKingSafe(Position* pos, const Move& move, int king) {
     if (move.kind == KIND_CASTLE_QUEEN || move.kind == KIND_CASTLE_KING) {
         // Rare, and the rook moves too: use the real thing.
         makeMove(pos, move);
-        const bool safe = !kingAttacked(pos, side);
+        const bool safe = !kingAttacked(pos, SIDE);
         unmakeMove(pos);
         return safe;
     }
-    int32_t* cells = pos->board + CELL_OFFSET;
-    const int from = move.from >> 2;
-    const int to = move.to >> 2;
-    const int32_t moverCell = cells[from];
-    const int32_t targetCell = cells[to];
+    // Square codes are byte offsets of the cells from the cell of a1.
+    char* cells = reinterpret_cast<char*>(pos->board + CELL_OFFSET);
+    int32_t* from = reinterpret_cast<int32_t*>(cells + move.from);
+    int32_t* to = reinterpret_cast<int32_t*>(cells + move.to);
+    const int32_t moverCell = *from;
+    const int32_t targetCell = *to;
     // What lands on `to` only matters as a blocker of the mover's colour, so
     // a promoting pawn may stand in for its new piece.
-    cells[to] = moverCell;
-    cells[from] = 0;
-    int32_t passedCell = 0;
-    const int passed = (move.to - 64 * side) >> 2;   // en passant: the taken pawn
+    *to = moverCell;
+    *from = 0;
+    if (move.from == king) king = move.to;
+    bool attacked;
     if (move.kind == KIND_EN_PASSANT) {
-        passedCell = cells[passed];
-        cells[passed] = 0;
+        int32_t* passed = reinterpret_cast<int32_t*>(cells + move.to - 64 * SIDE);
+        const int32_t passedCell = *passed;   // the taken pawn, beside the mover
+        *passed = 0;
+        attacked = SIDE > 0 ? attackedByBlack(pos, king) : attackedByWhite(pos, king);
+        *passed = passedCell;
+    } else {
+        attacked = SIDE > 0 ? attackedByBlack(pos, king) : attackedByWhite(pos, king);
     }
-    const int king = (move.piece == KING || move.piece == -KING) ? move.to : kingSquare(pos, side);
-    const bool attacked = side > 0 ? attackedByBlack(pos, king) : attackedByWhite(pos, king);
-    if (move.kind == KIND_EN_PASSANT) cells[passed] = passedCell;
-    cells[from] = moverCell;
-    cells[to] = targetCell;
+    *from = moverCell;
+    *to = targetCell;
     return !attacked;
+}
+
+template <int SIDE>
+uint64_t countLegal(Position* pos, const Move* first, const Move* end) {
+    const int king = kingSquare(pos, SIDE);
+    uint64_t nodes = 0;
+    for (const Move* m = first; m < end; ++m) nodes += keepsKingSafe<SIDE>(pos, *m, king);
+    return nodes;
+}
+
+}  // namespace
+
+bool moveKeepsKingSafe(Position* pos, const Move& move) {
+    return pos->sideToMove > 0 ? keepsKingSafe<1>(pos, move, kingSquare(pos, 1))
+                               : keepsKingSafe<-1>(pos, move, kingSquare(pos, -1));
 }
 
 uint64_t perft(Position* pos, int depth) {
@@ -52,10 +74,8 @@ uint64_t perft(Position* pos, int depth) {
     Move list[MAX_MOVES];
     Move* end = generateMoves(pos, list);
     uint64_t nodes = 0;
-    if (depth == 1) {
-        for (Move* m = list; m < end; ++m) nodes += moveKeepsKingSafe(pos, *m);
-        return nodes;
-    }
+    if (depth == 1)
+        return pos->sideToMove > 0 ? countLegal<1>(pos, list, end) : countLegal<-1>(pos, list, end);
     for (Move* m = list; m < end; ++m) {
         makeMove(pos, *m);
         if (!kingAttacked(pos, pos->sideToMove)) {
