@@ -163,8 +163,8 @@ float alphaBeta(Position* pos, int nullReduction, bool verify, float alpha, floa
     if (repSlot < 0) return 0.0f;
     if (pos->halfmoveClock >= 100) return 0.0f;
 
-    // 4. Table probe: a deep enough entry decides the node or forbids the
-    // null move when its bound shows the null move cannot succeed cheaply.
+    // 4. Table probe: a deep enough entry decides the node, or, when its
+    // bound falls inside the window, rules out the null move here.
     const uint64_t key = pos->keys.hashKey;
     const int32_t side = pos->sideToMove;
     HashEntry* const slot = findEntry(key, side);
