@@ -10,7 +10,7 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "movegen/cells.h"
+#include "movegen/attack_rays.h"
 #include "movegen/movegen.h"
 
 namespace varno {
@@ -44,10 +44,10 @@ VARNO_INLINE bool keepsKingSafe(Position* pos, const Move& move, int king) {
         int32_t* passed = reinterpret_cast<int32_t*>(cells + move.to - 64 * SIDE);
         const int32_t passedCell = *passed;   // the taken pawn, beside the mover
         *passed = 0;
-        attacked = SIDE > 0 ? attackedByBlack(pos, king) : attackedByWhite(pos, king);
+        attacked = SIDE > 0 ? blackAttacks(pos, king) : whiteAttacks(pos, king);
         *passed = passedCell;
     } else {
-        attacked = SIDE > 0 ? attackedByBlack(pos, king) : attackedByWhite(pos, king);
+        attacked = SIDE > 0 ? blackAttacks(pos, king) : whiteAttacks(pos, king);
     }
     *from = moverCell;
     *to = targetCell;
