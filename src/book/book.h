@@ -54,8 +54,10 @@ bool writeBookFile(FILE* file, const BookEntry* entries, int64_t count);
 void forgetBook();
 
 // --- Book minimax (book_minimax.cpp) -----------------------------------------
-// Depth of the search at each end position of the book, 1/256 ply.
-constexpr int BOOK_LEAF_DEPTH = 5 * 256;
+// Depth of the search at each end position of the book, 1/256 ply: four
+// plies and the quiescence search, a fraction of a second per end position,
+// so a book of a few thousand positions is rescored in a minute or two.
+constexpr int BOOK_LEAF_DEPTH = 4 * 256;
 constexpr uint32_t POSITION_TABLE_SLOTS = 1u << 21;
 
 // Scores of the positions scored so far in this run, keyed like the book.
