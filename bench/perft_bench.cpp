@@ -25,7 +25,6 @@ const char* const POSITIONS[] = {
     "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ -",
     "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - -",
 };
-constexpr int POSITION_COUNT = sizeof POSITIONS / sizeof POSITIONS[0];
 
 double seconds() {
     using namespace std::chrono;
@@ -91,6 +90,5 @@ int main(int argc, char** argv) {
     makeUnmakeRate(200000);
     generationRate(1000000, false);
     generationRate(2000000, true);
-    (void)POSITION_COUNT;
     return 0;
 }
