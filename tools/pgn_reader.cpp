@@ -13,6 +13,7 @@ void startPgn(PgnReader* reader, const char* text, size_t size) {
     reader->at = 0;
     reader->line = 1;
     reader->games = 0;
+    if (size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) reader->at = 3;   // UTF-8 byte order mark
 }
 
 static int peek(const PgnReader* r) { return r->at < r->size ? static_cast<unsigned char>(r->text[r->at]) : -1; }
@@ -99,6 +100,9 @@ static std::string readToken(PgnReader* r) {
         advance(r);
     }
     if (isResult(t)) return t;
+    // An en-passant mark, on its own or stuck to the move, says nothing the
+    // move does not.
+    if (t.size() >= 4 && t.compare(t.size() - 4, 4, "e.p.") == 0) t.resize(t.size() - 4);
     size_t i = 0;
     while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i;
     size_t dots = i;

@@ -102,6 +102,20 @@ TEST(BookTool, ReadsSanAsAGuiWritesIt) {
     ASSERT_EQ(runTool("--min-games 1 san.pgn >san.bin", &err), 0) << err;
     EXPECT_EQ(err.find("not a legal move"), std::string::npos) << err;
     EXPECT_EQ(readBook("san.bin").size(), 13u);
+
+    // A byte order mark, Windows line ends, en-passant marks, castling with zeros.
+    writeFile("marks.pgn",
+              "\xEF\xBB\xBF[Event \"marks\"]\r\n\r\n1. e4 d5 2. e5 f5 3. exf6e.p. Nxf6 4. Nf3 e6\r\n"
+              "5. Be2 Be7 6. 0-0 O-O *\r\n1. e4 d5 2. e5 f5 3. exf6 e.p. *\r\n");
+    ASSERT_EQ(runTool("--min-games 1 marks.pgn >marks.bin", &err), 0) << err;
+    EXPECT_EQ(err.find("not a legal move"), std::string::npos) << err;
+    const std::map<uint64_t, float> expected = {
+        {keyAfter({"e2e4", "d7d5", "e4e5", "f7f5", "e5f6"}), 0.0f},
+        {keyAfter({"e2e4", "d7d5", "e4e5", "f7f5", "e5f6", "g8f6", "g1f3", "e7e6", "f1e2", "f8e7",
+                   "e1g1", "e8g8"}), 0.0f}};
+    const std::map<uint64_t, float> got = bookOf(readBook("marks.bin"));
+    EXPECT_EQ(got.size(), 12u);
+    for (const auto& [key, score] : expected) EXPECT_EQ(got.count(key), 1u);
 }
 
 TEST(BookTool, UsageAndUnreadableInput) {
