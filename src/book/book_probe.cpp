@@ -31,6 +31,7 @@ Move* bookMoves(Position* pos, Move* list) {
 
 Move chooseBookMove(Move* list, Move* end) {
     int count = static_cast<int>(end - list);
+    if (count <= 0) return Move{};      // no book move: none to choose
     float best = -128.0f;
     float trueBest = list[0].score;
     for (Move* m = list; m < end; ++m) {
