@@ -1,0 +1,88 @@
+// Search speed: fixed-depth searches of the 33 positions of the "bench"
+// command (or of one FEN), one after another in one process, with the
+// engine's default table sizes and without the book.  Prints per position
+// the nodes (moves + qMoves, the thinking output's count), the generated
+// positions (Pos + qPos, the bench command's count), the best move and
+// score, then the totals and the rates.
+//
+//     search_bench [depth [FEN]]   (depth in plies, 8 by default)
+//
+// A position's time runs from the table clear (rateStartTime) to the end of
+// its search, so the root preprocessing and its eval.csv are not counted.
+// No time limit is set: the node counts and results repeat exactly from run
+// to run, which makes this the check that a speed-up changed nothing.
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+
+#include "book/book.h"
+#include "eval/eval.h"
+#include "front/front.h"
+#include "position/position.h"
+#include "search/search.h"
+
+using namespace varno;
+
+namespace {
+
+// The engine's start-up requests (32 MiB table, 8 MiB per cache).
+constexpr uint32_t HASH_BYTES = 33554432;
+constexpr uint32_t CACHE_BYTES = 8388608;
+
+struct Totals {
+    uint64_t nodes = 0, positions = 0;
+    int64_t micros = 0;
+};
+
+void searchOne(const char* label, const char* fen, int depth, Totals* totals) {
+    if (setupGameFromFen(fen) != SETUP_OK) {
+        printf("%s: refused FEN %s\n", label, fen);
+        return;
+    }
+    softTimeLimit = hardTimeLimit = 0;
+    iterate(depth * 256);
+    const int64_t micros = clockMicros() - rateStartTime;
+    const uint64_t nodes = moves + qMoves, positions = Pos + qPos;
+    printf("%s: nodes %11" PRIu64 "  pos %11" PRIu64 "  depth %2d  best %-8s  score %12.9g  %8.3f s\n",
+           label, nodes, positions, iterationDepth / 256,
+           isNoMove(rootBestMove) ? "none" : moveToText(rootBestMove), rootBestScore,
+           static_cast<double>(micros) / 1e6);
+    totals->nodes += nodes;
+    totals->positions += positions;
+    totals->micros += micros;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int depth = argc > 1 ? atoi(argv[1]) : 8;
+    if (depth < 2 || depth > 64) {
+        fprintf(stderr, "usage: search_bench [depth 2..64 [FEN]]\n");
+        return 2;
+    }
+    initEvalTables();
+    initKeys();
+    sizeTable(&hashTable, HASH_BYTES);
+    sizeTable(&pawnCacheTable, CACHE_BYTES);
+    sizeTable(&whitePieceCacheTable, CACHE_BYTES);
+    sizeTable(&blackPieceCacheTable, CACHE_BYTES);
+    bookDisabled = true;
+    postEnabled = false;
+    gameLogEnabled = false;
+
+    Totals totals;
+    if (argc > 2) {
+        searchOne("position", argv[2], depth, &totals);
+    } else {
+        char label[32];
+        for (int i = 0; i < BENCH_POSITION_COUNT; i++) {
+            snprintf(label, sizeof label, "position %2d", i);
+            searchOne(label, BENCH_POSITIONS[i], depth, &totals);
+        }
+    }
+    const double seconds = static_cast<double>(totals.micros > 0 ? totals.micros : 1) / 1e6;
+    printf("total: nodes %" PRIu64 ", pos %" PRIu64 ", time %.3f s, %.0f nodes/s, %.0f pos/s\n",
+           totals.nodes, totals.positions, seconds, static_cast<double>(totals.nodes) / seconds,
+           static_cast<double>(totals.positions) / seconds);
+    return 0;
+}
