@@ -307,6 +307,12 @@ std::vector<BadInput> argumentCases() {
     c.push_back(bad("hashp_smallest", "hashp 0.000001\n", "\n\npawn hashtable set to 0 MBytes, 0 k Entrys\n\n"));
     c.push_back(bad("hasha_smallest", "hasha 0.000001\n",
                     "\n\npiece hashtables set to 0 MBytes, 0 k Entrys each\n\n"));
+    // A whole search from the start position with all three at their smallest.
+    c.push_back(bad("all_tables_smallest", "hash 0.000001\nhashp 0.000001\nhasha 0.000001\nnew\n",
+                    "\n\nmain hashtable set to 0 MBytes, 0 k Entrys\n\n"
+                    "\n\npawn hashtable set to 0 MBytes, 0 k Entrys\n\n"
+                    "\n\npiece hashtables set to 0 MBytes, 0 k Entrys each\n\n\n",
+                    Then::Here, START_MOVES));
     // "level" with some of its three arguments.
     c.push_back(bad("level_one_argument", "level 40\n", usage("level <moves> <time> <increment>")));
     c.push_back(bad("level_two_arguments", "level 40 5\n", usage("level <moves> <time> <increment>")));
