@@ -1,4 +1,5 @@
 // Commands that set the engine's switches, time controls and table sizes.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,25 @@
 #include "search/search.h"
 
 namespace varno {
+
+// A leading decimal integer, as "%lld" reads it but saturating instead of
+// overflowing; false when the text does not start with one.
+static bool readInteger(const char* text, int64_t* value, const char** rest = nullptr) {
+    if (text == nullptr) return false;
+    char* end;
+    long long number = strtoll(text, &end, 10);
+    if (end == text) return false;
+    *value = number;
+    if (rest != nullptr) *rest = end;
+    return true;
+}
+
+// Times and move counts far beyond any game are cut to a billion (minutes,
+// seconds, centiseconds or moves), so that no product below overflows.
+constexpr int64_t LARGEST_TIME_NUMBER = 1000000000;
+static int64_t clampTimeNumber(int64_t n) {
+    return std::clamp<int64_t>(n, -LARGEST_TIME_NUMBER, LARGEST_TIME_NUMBER);
+}
 
 int64_t levelMoves = 0;
 int64_t levelTime = 0;
@@ -31,10 +51,10 @@ char** nologCommand(char**) {
 
 // Read and otherwise unused.
 char** debugCommand(char** args) {
-    int level;
+    int64_t level;
     if (args[0] == nullptr || args[0][0] == '\0')
         puts("\ndebug takes one parameter\n");
-    else if (sscanf(args[0], "%d", &level) != 1)
+    else if (!readInteger(args[0], &level))
         puts("\ndebug: wrong parameter\n");
     return nullptr;
 }
@@ -110,8 +130,9 @@ char** hashaCommand(char** args) {
 }
 
 char** sdCommand(char** args) {
-    int depth;
-    if (args[0] == nullptr || sscanf(args[0], "%d", &depth) != 1) return nullptr;
+    int64_t number;
+    if (!readInteger(args[0], &number)) return nullptr;
+    int32_t depth = static_cast<int32_t>(std::clamp<int64_t>(number, INT32_MIN, INT32_MAX));
     settings.searchDepth = depth;
     printf("\ndepth set to %d\n\n", depth);
     return nullptr;
@@ -121,9 +142,12 @@ constexpr int64_t MICROS_PER_MINUTE = 60000000;
 constexpr int64_t MICROS_PER_SECOND = 1000000;
 
 // n minutes for each colour's control period; the clocks are not reset.
+// From now on the GUI's "time" is the time of one move.
 char** stCommand(char** args) {
-    long long minutes;
-    if (args[0] == nullptr || sscanf(args[0], "%lld", &minutes) != 1) return nullptr;
+    int64_t minutes;
+    if (!readInteger(args[0], &minutes)) return nullptr;
+    fixedTimePerMove = true;
+    minutes = clampTimeNumber(minutes);
     if (minutes == 0) minutes = 1;
     settings.baseTime[0] = minutes * MICROS_PER_MINUTE;
     settings.baseTime[2] = minutes * MICROS_PER_MINUTE;
@@ -135,9 +159,12 @@ static void setBothBaseTimes(int64_t micros) {
     settings.baseTime[2] = micros;
 }
 
-// The GUI's clock enters only through the test against 80 seconds; the time
-// left is otherwise the engine's own clock.
+// The GUI's clock enters the time control only through the test against 80
+// seconds; the time left is otherwise the engine's own clock.  The move time
+// guard keeps the GUI's figure.
 void timeCommand(int64_t centiseconds) {
+    centiseconds = clampTimeNumber(centiseconds);
+    guiTimeLeft = std::max<int64_t>(centiseconds, 0) * 10000;
     wordCounter++;
     int64_t moveNumber = wordCounter / 2;
     if (centiseconds <= 7999 || levelTime <= 2) {
@@ -154,8 +181,8 @@ void timeCommand(int64_t centiseconds) {
 }
 
 char** timeWordCommand(char** args) {
-    long long centiseconds;
-    if (args[0] == nullptr || sscanf(args[0], "%lld", &centiseconds) != 1) return nullptr;
+    int64_t centiseconds;
+    if (!readInteger(args[0], &centiseconds)) return nullptr;
     timeCommand(centiseconds);
     return nullptr;
 }
@@ -170,17 +197,20 @@ void levelCommand(const char* moves, const char* time, const char* increment) {
         puts("\nusage: level <moves> <time> <increment>\n");
         return;
     }
-    long long number = 0, minutes = 0, seconds = -1;
-    sscanf(moves, "%lld", &number);
-    int fields = sscanf(time, "%lld:%lld", &minutes, &seconds);
-    levelMoves = number;
-    levelTime = fields >= 1 ? minutes : 0;
-    levelSeconds = fields == 2 ? seconds : -1;
+    fixedTimePerMove = false;
+    int64_t number = 0, minutes = 0, seconds = -1;
+    readInteger(moves, &number);
+    const char* colon = time;
+    bool timeGiven = readInteger(time, &minutes, &colon);
+    bool secondsGiven = timeGiven && *colon == ':' && readInteger(colon + 1, &seconds);
+    levelMoves = std::clamp<int64_t>(number, -LARGEST_TIME_NUMBER, LARGEST_TIME_NUMBER);
+    levelTime = timeGiven ? clampTimeNumber(minutes) : 0;
+    levelSeconds = secondsGiven ? clampTimeNumber(seconds) : -1;
     if (levelMoves == 0) levelMoves = 40;
     if (levelTime == 0) levelTime = 1;
 
     int64_t base = levelTime * MICROS_PER_MINUTE;
-    if (fields == 2) base += levelSeconds * MICROS_PER_SECOND;
+    if (secondsGiven) base += levelSeconds * MICROS_PER_SECOND;
     if (levelTime <= 2) base = levelTime * MICROS_PER_SECOND;
     setBothBaseTimes(base);
     settings.movesPerControl[0] = static_cast<int32_t>(levelMoves);

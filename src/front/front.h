@@ -5,7 +5,25 @@
 #include <atomic>
 #include <cstdint>
 
+#include "position/position.h"
+
 namespace varno {
+
+// A value one thread writes while the other reads it: relaxed atomic loads
+// and stores, yet copyable, so that records holding it stay plain values.
+template <typename T>
+struct RelaxedAtomic {
+    std::atomic<T> value;
+    constexpr RelaxedAtomic(T initial = T()) : value(initial) {}
+    RelaxedAtomic(const RelaxedAtomic& other) : value(other.load()) {}
+    RelaxedAtomic& operator=(const RelaxedAtomic& other) { return *this = other.load(); }
+    RelaxedAtomic& operator=(T v) {
+        value.store(v, std::memory_order_relaxed);
+        return *this;
+    }
+    T load() const { return value.load(std::memory_order_relaxed); }
+    operator T() const { return load(); }
+};
 
 // What the protocol's commands set and what the search is tuned by.
 // Time arrays are indexed by sideToMove + 1 (0 Black, 1 no side, 2 White).
@@ -13,7 +31,8 @@ struct EngineSettings {
     int64_t baseTime[3];
     int32_t movesPerControl[3];
     uint8_t ponder;
-    int32_t mode;               // 0 force, 1 analyze, 2 normal, 3 autoplay
+    RelaxedAtomic<int32_t> mode;   // 0 force, 1 analyze, 2 normal, 3 autoplay; read by
+                                   // the search thread while commands change it
     int32_t searchDepth;        // 1/256 ply, for benchmark and test searches
     float standPatBonus;
     float scoreMargin;
@@ -72,6 +91,9 @@ void* searchThreadMain(void* unused);
 void interpret(char** words);
 // A word that is no command: matched against the game's moves and played.
 void handleUserMove(const char* text);
+// Makes a move on the game board (the side to move changes, the position
+// joins the repetition table); the caller refreshes the game position.
+void playGameMove(Move move);
 // "quit": stops the search and ends the process with status 0.
 [[noreturn]] void quitEngine();
 extern bool normalModeAnnounced;
@@ -79,6 +101,15 @@ extern int32_t wordCounter;
 extern int64_t levelMoves, levelTime, levelSeconds;
 void levelCommand(const char* moves, const char* time, const char* increment);
 void timeCommand(int64_t centiseconds);
+
+// The time the GUI's clock has left for the engine (the last "time", in
+// microseconds; -1 before the first), and whether "st" made it the time of
+// one move.  The move time guard stops a search of the engine's move at a
+// share of it: moveTimeBudget, in microseconds, from the time left, the moves
+// to go in the period and the search's own limits.
+extern int64_t guiTimeLeft;
+extern bool fixedTimePerMove;
+int64_t moveTimeBudget(int64_t timeLeft, int32_t movesToGo, int64_t soft, int64_t hard, bool perMove);
 
 // --- Test suites and benchmarks ------------------------------------------------
 constexpr int BENCH_POSITION_COUNT = 33;

@@ -9,6 +9,7 @@
 #include "front/front.h"
 #include "front/input_loop.h"
 #include "front/game_log_control.h"
+#include "front/move_time_guard.h"
 #include "position/position.h"
 #include "search/search.h"
 
@@ -17,7 +18,6 @@ namespace varno {
 char inputLine[INPUT_LINE_ROOM];
 char* inputCursor = inputLine;
 
-constexpr int INPUT_WAIT_MS = 100;
 constexpr int LINE_FULL = 253;   // bytes stored before the next one ends the line
 
 bool collectInputByte(char byte) {
@@ -68,7 +68,7 @@ void runInputLine() {
 // Waits up to 0.1 s for input and takes at most one byte.
 static void pollInput() {
     pollfd request{0, POLLIN, 0};
-    int ready = poll(&request, 1, INPUT_WAIT_MS);
+    int ready = poll(&request, 1, inputWaitMilliseconds());
     if (ready == 0) return;
     if (ready < 0 && errno != EINTR) endOfInput();
     char byte = 0;
@@ -82,9 +82,7 @@ static void pollInput() {
 }
 
 static void playEngineMove() {
-    makeMove(&position, rootBestMove);
-    position.sideToMove = -position.sideToMove;
-    repetitionAdd(&position);
+    playGameMove(rootBestMove);
     timeStep();
     refreshGamePosition();
 }
@@ -118,6 +116,7 @@ void handleFinishedSearch() {
 void runInputLoop() {
     for (;;) {
         pollInput();
+        checkMoveTimeGuard();
         closeGameLogIfPending();
         if (searchFinished.load()) handleFinishedSearch();
     }

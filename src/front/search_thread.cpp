@@ -10,6 +10,7 @@
 
 #include "front/front.h"
 #include "front/game_log_control.h"
+#include "front/move_time_guard.h"
 #include "search/search.h"
 
 namespace varno {
@@ -100,6 +101,7 @@ void wakeSearch() {
     if (pthread_mutex_trylock(&searchMutex) != 0) return;
     searchFinished.store(false);
     searchRequested = true;
+    armMoveTimeGuard();
     pthread_mutex_unlock(&searchMutex);
     pthread_cond_signal(&searchWake);
 }

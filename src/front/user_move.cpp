@@ -17,9 +17,7 @@ void handleUserMove(const char* text) {
     if (!isSearchIdle() && settings.mode == MODE_NORMAL) return;
 
     stopSearchAndDrop();
-    makeMove(&position, move);
-    position.sideToMove = -position.sideToMove;
-    repetitionAdd(&position);
+    playGameMove(move);
     refreshGamePosition();
     timeStep();
     engineMovePending.store(true);

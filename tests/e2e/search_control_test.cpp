@@ -55,3 +55,18 @@ TEST(SearchControl, QuitDuringAnalysisEndsTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+// XBoard's fixed time per move sends "st 1" and "time 100" before each move;
+// the time control then has no limit at all, and only the move time guard
+// brings the move in time (without it the search would run for minutes).
+TEST(MoveTimeGuard, AFixedSecondPerMoveIsKept) {
+    EngineProcess engine;
+    ASSERT_TRUE(startEngine(&engine));
+    sendText(&engine, "new\nst 1\nblack\ntime 100\notim 100\nwhite\ngo\n");
+    EXPECT_TRUE(waitForOutput(&engine, "\nmove ", 5)) << engine.output;
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+}  // namespace

@@ -90,3 +90,56 @@ TEST_F(TimeControl, TwoSecondLevelsGiveEightSecondsOnTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// The search's own limits at M moves to go with R left (Part of the clocks).
+int64_t softLimit(int64_t r, int32_t m) { return r / 2 / (m + 1); }
+int64_t hardLimit(int64_t r, int32_t m) { return r * 2 / (m + 1); }
+
+TEST(MoveTimeGuard, SlowControlsKeepTheSearchsOwnLimitsUntilTheClockRunsShort) {
+    // 40 moves in 5 minutes, on schedule: the guard never comes before the
+    // hard limit and its allowance while 75 s or more are left; later no
+    // search takes more than half the clock (with one move to go the hard
+    // limit is the whole clock).
+    for (int32_t m = 40; m >= 1; m--) {
+        int64_t r = 300000000LL * m / 40;
+        int64_t budget = moveTimeBudget(r, m, softLimit(r, m), hardLimit(r, m), false);
+        if (m >= 10) EXPECT_GT(budget, hardLimit(r, m) + 2000000) << m;
+        EXPECT_LE(budget, r / 2) << m;
+    }
+    EXPECT_EQ(moveTimeBudget(300000000, 40, 3658536, 14634146, false), 16834146);
+}
+
+TEST(MoveTimeGuard, FastControlsGetAnEvenShareOfTheRealClock) {
+    // "level 40 1 0" gives the search 1 s for 40 moves, and so about 2 s per
+    // move; the GUI's minute allows 60 / 41 s.
+    EXPECT_EQ(moveTimeBudget(60000000, 40, 12195, 48780, false), 60000000 / 41 - 120000);
+    // A clock that has run out still lets the first iterations finish.
+    EXPECT_EQ(moveTimeBudget(100000, 10, 0, 0, false), 20000);
+    EXPECT_EQ(moveTimeBudget(-5000000, 10, 0, 0, false), 20000);
+}
+
+TEST(MoveTimeGuard, AFixedTimePerMoveGetsSixtyPercentLessTheMargin) {
+    EXPECT_EQ(moveTimeBudget(1000000, 39, 0, 0, true), 480000);
+    EXPECT_EQ(moveTimeBudget(5000000, 39, 0, 0, true), 2880000);
+    EXPECT_EQ(moveTimeBudget(0, 39, 0, 0, true), 20000);
+}
+
+TEST_F(TimeControl, TimeKeepsTheGuisClockAndStMakesItTheTimeOfOneMove) {
+    levelCommand("40", "1", "0");
+    EXPECT_FALSE(fixedTimePerMove);
+    timeCommand(6000);
+    EXPECT_EQ(guiTimeLeft, 60000000);
+    timeCommand(-5);
+    EXPECT_EQ(guiTimeLeft, 0);
+    char st[] = "st", one[] = "1";
+    char* words[] = {st, one, nullptr};
+    interpret(words);
+    EXPECT_TRUE(fixedTimePerMove);
+    levelCommand("40", "5", "0");
+    EXPECT_FALSE(fixedTimePerMove);
+    guiTimeLeft = -1;
+}
+
+}  // namespace

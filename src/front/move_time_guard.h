@@ -1,0 +1,15 @@
+// The guard that keeps the engine inside the clock the GUI really has
+// (internal to the front end).
+#pragma once
+
+namespace varno {
+
+// Starts the guard for a search just woken in normal or autoplay mode.
+void armMoveTimeGuard();
+// Raises the abort flag once the running search has used its share.
+void checkMoveTimeGuard();
+// How long the input loop may wait for input: 0.1 s, less when the guard's
+// deadline comes sooner.
+int inputWaitMilliseconds();
+
+}  // namespace varno
