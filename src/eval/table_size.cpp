@@ -3,6 +3,8 @@
 // fits into the request, capped by the machine's physical memory.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "eval/eval.h"
@@ -23,6 +25,25 @@ uint64_t tableEntryCount(uint64_t bytes, uint32_t entrySize, uint64_t minimumEnt
     return std::max(fit == 0 ? 1 : count, minimumEntries);
 }
 
+// The tables are probed at random at almost every node, so with 4 KiB pages
+// nearly every probe also misses the TLB.  Tables of 2 MiB or more are
+// aligned to 2 MiB and offered to the kernel as huge pages (a hint only; the
+// contents are the same either way).
+constexpr uint64_t HUGE_PAGE = 2 * 1024 * 1024;
+
+static void* allocateZeroed(uint64_t count, uint32_t entrySize) {
+    uint64_t bytes = count * entrySize;
+    if (bytes < HUGE_PAGE) return std::calloc(count, entrySize);
+    uint64_t rounded = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
+    void* storage = std::aligned_alloc(HUGE_PAGE, rounded);
+    if (!storage) return nullptr;
+#ifdef MADV_HUGEPAGE
+    madvise(storage, rounded, MADV_HUGEPAGE);
+#endif
+    std::memset(storage, 0, rounded);
+    return storage;
+}
+
 void sizeTable(TableDescriptor* table, uint32_t requestedBytes) {
     bool buckets = table == &hashTable;       // entries 2k and 2k + 1 form a bucket
     if (table->entrySize == 0) table->entrySize = buckets ? sizeof(HashEntry) : 1;
@@ -33,7 +54,7 @@ void sizeTable(TableDescriptor* table, uint32_t requestedBytes) {
     table->storage = nullptr;
     for (;;) {
         uint64_t count = tableEntryCount(bytes, table->entrySize, minimumEntries);
-        void* storage = std::calloc(count, table->entrySize);     // zeroed
+        void* storage = allocateZeroed(count, table->entrySize);
         if (storage) {
             table->storage = storage;
             table->entryCount = count;
