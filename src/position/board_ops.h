@@ -63,9 +63,20 @@ inline void listAppend(PieceList& list, int square) {
 }
 
 // Deletes the square and closes the gap, keeping the order of the rest.
+// One pass from the last slot down, as listFind searches, moving each entry
+// passed over one place down; it ends on the square (or, for a broken
+// invariant, on slot 0, as listFind does).  Written so that the compiler
+// does not make it a library memmove call, which costs more than the few
+// entries a list has.
 inline void listDelete(PieceList& list, int square) {
-    int last = list.count - 1;
-    for (int i = listFind(list, square); i < last; ++i) list.squares[i] = list.squares[i + 1];
+    const int last = list.count - 1;
+    int carried = last >= 0 ? list.squares[last] : square;
+    for (int i = last; i > 0 && carried != square;) {
+        --i;
+        const int next = list.squares[i];
+        list.squares[i] = carried;
+        carried = next;
+    }
     list.count = last;
 }
 
