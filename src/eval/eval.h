@@ -79,6 +79,40 @@ extern TableDescriptor pawnCacheTable, whitePieceCacheTable, blackPieceCacheTabl
 // Positional score in pawns (a multiple of 1/64) from White's point of view.
 float evaluatePosition(Position* pos);
 
+// Starts loading the three cache entries evaluatePosition will read for a
+// position with these keys.  The caches are far larger than the processor's
+// caches, so a probe is nearly always a miss; the search asks for a child's
+// entries before it makes the move and searches the child.  A pawn entry
+// (12 bytes) can straddle two cache lines: both are asked for.
+inline void prefetchEvalEntries(const KeySet& keys) {
+    const char* pawn = static_cast<const char*>(pawnCacheTable.storage) +
+                       (static_cast<uint32_t>(keys.pawnKey) & pawnCacheTable.indexMask) *
+                           sizeof(PawnCacheEntry);
+    const char* white = static_cast<const char*>(whitePieceCacheTable.storage) +
+                        (static_cast<uint32_t>(keys.whitePieceKey) &
+                         whitePieceCacheTable.indexMask) * sizeof(PieceCacheEntry);
+    const char* black = static_cast<const char*>(blackPieceCacheTable.storage) +
+                        (static_cast<uint32_t>(keys.blackPieceKey) &
+                         blackPieceCacheTable.indexMask) * sizeof(PieceCacheEntry);
+    __builtin_prefetch(pawn);
+    __builtin_prefetch(pawn + sizeof(PawnCacheEntry) - 1);
+    __builtin_prefetch(white);
+    __builtin_prefetch(black);
+}
+
+// The keys of the position after a capture, from the key entries of the
+// mover and the victim.  Exact for plain captures; a promotion or an en
+// passant capture gets keys of no real position, which only makes its
+// prefetch useless.
+inline KeySet captureChildKeys(const Position* pos, const Move& m) {
+    const int mover = pieceAt(pos, m.from) + 6, victim = pieceAt(pos, m.to) + 6;
+    const int from = squareNumber(m.from), to = squareNumber(m.to);
+    KeySet keys = pos->keys;
+    xorKeys(&keys, KeyTable[mover][from], KeyTable[mover][to]);
+    xorKeys(&keys, KeyTable[victim][to]);
+    return keys;
+}
+
 // The terms behind the cache entries, in 1/64 pawn from White's point of
 // view: the pawn structure, one side's king shelter (side +1 or -1, the
 // cache's whiteKingSafety / blackKingSafety) and one side's king-attack sum

@@ -251,6 +251,8 @@ float alphaBeta(Position* pos, int nullReduction, bool verify, float alpha, floa
         if (d > 0 && pos->undoTop < pos->depthLimit) {
             ++moves;
             makeMove(pos, *m);
+            prefetchHashBucket(pos->keys.hashKey, -side);
+            prefetchEvalEntries(pos->keys);
             if (updateCheckMap(pos)) {
                 unmakeMove(pos);
                 continue;
@@ -266,6 +268,7 @@ float alphaBeta(Position* pos, int nullReduction, bool verify, float alpha, floa
             if (estimate > best) {
                 ++moves;
                 makeMove(pos, *m);
+                prefetchEvalEntries(pos->keys);
                 if (kingAttacked(pos, side)) {
                     unmakeMove(pos);
                     continue;
