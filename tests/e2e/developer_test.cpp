@@ -67,13 +67,13 @@ TEST(BenchSearch, TimesEverySuitePositionAndAcceptsAnyListedBestMove) {
     std::string dir = makeDirectory("benchsearch_dir");
     writeFile(dir + "/all.epd",
               "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - bm Ra8; id \"one\"; c0 \"mate\";\n"
-              "6k1/5ppp/8/8/8/8/5PPP/R3R1K1 w - - bm Ra8 Re8; id \"two\"; c0 \"either\";\n");
+              "6k1/5ppp/8/8/8/8/5PPP/R3R1K1 w - - bm Re8 Ra8; id \"two\"; c0 \"either\";\n");
     writeFile(dir + "/100.epd", "");
     int status = -1;
     std::string output = runEngine("sd 1024\nbenchsearch\n", "", &status, dir, 60);
     EXPECT_EQ(status, 0);
     EXPECT_NE(output.find("***** \"mate\" ***** Ra8\n"), std::string::npos) << output;
-    EXPECT_NE(output.find("***** \"either\" ***** Ra8 Re8\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("***** \"either\" ***** Re8 Ra8\n"), std::string::npos) << output;
     EXPECT_TRUE(std::regex_search(output, std::regex("\n\"one\": 0\\.\\d{3} solution time\n\n"))) << output;
     EXPECT_TRUE(std::regex_search(output, std::regex("\n\"two\": 0\\.\\d{3} solution time\n\n"))) << output;
     EXPECT_TRUE(std::regex_search(output, std::regex("\nMean time \\(geometric\\) 0\\.\\d{3} s\n$"))) << output;
