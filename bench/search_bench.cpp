@@ -6,6 +6,8 @@
 // score, then the totals and the rates.
 //
 //     search_bench [depth [FEN]]   (depth in plies, 8 by default)
+//     search_bench list            (the positions' FENs, one a line, for
+//                                   bench/search_vs_peers.sh)
 //
 // A position's time runs from the table clear (rateStartTime) to the end of
 // its search, so the root preprocessing and its eval.csv are not counted.
@@ -14,6 +16,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "book/book.h"
 #include "eval/eval.h"
@@ -55,6 +58,10 @@ void searchOne(const char* label, const char* fen, int depth, Totals* totals) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "list") == 0) {
+        for (const char* fen : BENCH_POSITIONS) printf("%s\n", fen);
+        return 0;
+    }
     const int depth = argc > 1 ? atoi(argv[1]) : 8;
     if (depth < 2 || depth > 64) {
         fprintf(stderr, "usage: search_bench [depth 2..64 [FEN]]\n");
