@@ -71,6 +71,7 @@ for name in "${names[@]}"; do
     failed+=("$name")
     echo "fuzz_$name FAILED (status $(cat "$work/status")):"
     grep -E -A30 'ERROR|runtime error|check failed' "$work/log" | head -60 || tail -40 "$work/log"
+    grep -m1 '^Base64:' "$work/log" || true   # the input, to reproduce it
   fi
 done
 

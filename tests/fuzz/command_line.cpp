@@ -57,6 +57,7 @@ static void initOnce() {
 }
 
 static void startAfresh() {
+    stopSearch();   // withdraws a wake-up that no search thread took up
     settings = initialSettings;
     normalModeAnnounced = false;
     wordCounter = 0;
