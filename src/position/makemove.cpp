@@ -92,7 +92,16 @@ inline bool isSpecial(int kind) { return kind < 32 && ((SPECIAL_KINDS >> kind) &
 
 void makeMove(Position* pos, Move move) {
     UndoEntry* entry = ++pos->undoTop;
-    entry->move = move;
+    // Field by field: the move arrives in two registers, and a whole-record
+    // copy went through the stack as two 8-byte stores read back by one
+    // 16-byte load, which the processor cannot forward and waits for.
+    entry->move.score = move.score;
+    entry->move.piece = move.piece;
+    entry->move.checks = move.checks;
+    entry->move.captures = move.captures;
+    entry->move.kind = move.kind;
+    entry->move.from = move.from;
+    entry->move.to = move.to;
     entry->savedEp = pos->epSquare;
     entry->savedCastling = pos->castling;
     entry->savedHalfmove = pos->halfmoveClock;

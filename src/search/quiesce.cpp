@@ -3,10 +3,18 @@
 // detection and no time poll: the alpha-beta caller looks at the abort flag.
 #include "eval/eval.h"
 #include "front/front.h"
+#include "movegen/attack_rays.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
 
 namespace varno {
+
+// kingAttacked(pos, pos->sideToMove) after a move, with the attack test
+// written into the loop instead of called: it runs after every capture.
+static inline bool moverInCheck(const Position* pos) {
+    if (pos->sideToMove > 0) return blackAttacks(pos, pos->pieceLists[KING + 6].squares[0]);
+    return whiteAttacks(pos, pos->pieceLists[-KING + 6].squares[0]);
+}
 
 float quiesce(Position* pos, float alpha, float beta) {
     const float side = static_cast<float>(pos->sideToMove);
@@ -38,7 +46,7 @@ float quiesce(Position* pos, float alpha, float beta) {
         makeMove(pos, *m);
         prefetchEvalEntries(pos->keys);
         ++qMoves;
-        if (kingAttacked(pos, pos->sideToMove)) {
+        if (moverInCheck(pos)) {
             unmakeMove(pos);
             continue;
         }
