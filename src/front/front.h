@@ -111,6 +111,51 @@ extern int64_t guiTimeLeft;
 extern bool fixedTimePerMove;
 int64_t moveTimeBudget(int64_t timeLeft, int32_t movesToGo, int64_t soft, int64_t hard, bool perMove);
 
+// --- Universal Chess Interface ------------------------------------------------
+// A run whose first command is "uci" speaks UCI for the rest of the run: the
+// same input loop, search thread, search and time guard, other texts.
+constexpr const char* AUTHOR_TEXT = "Quennick";
+extern bool uciMode;
+// Enters UCI mode when words are the run's first command and it is "uci";
+// true when it did (the line is then answered).
+bool startUciIfFirst(char** words);
+// One byte of input in UCI mode; a complete line is run.
+void takeUciByte(char byte);
+// Runs one UCI line (NUL-terminated; split in place).
+void runUciLine(char* line);
+// The input loop's wait in UCI mode: short while a timed search runs, so
+// that its "bestmove" goes out as soon as it ends.
+int uciInputWaitMilliseconds();
+// A search the search thread reported finished, in UCI mode.
+void uciSearchFinished();
+// UCI commands (the words after the command word, NULL-terminated).
+void uciIdentify(char** args);
+void uciPositionCommand(char** args);
+void uciGoCommand(char** args);
+void uciStopCommand(char** args);
+void uciPonderhitCommand(char** args);
+void uciSetoptionCommand(char** args);
+// Answers a "go" still unanswered: stops its search and prints "bestmove".
+void finishUciGo();
+// Drops what the position command remembers of the last game set up, so
+// that the next one sets up afresh.
+void forgetUciGame();
+// The principal variation from head through the transposition table's best
+// moves (legal moves only), at most room moves into out; the position is
+// left as it was.  Returns the number of moves.
+int principalVariation(Move head, Move* out, int room);
+// Nodes after which the thinking reporter stops a UCI search (0: no limit);
+// set before the search is woken.
+extern uint64_t uciNodeLimit;
+// The thinking printer hands every report to this function instead of
+// printing the xboard line when it is set (UCI mode sets it).
+using ThinkingReporter = void (*)(Move head, float score, int depth, int64_t elapsedMicros);
+extern ThinkingReporter thinkingReporter;
+void uciThinking(Move head, float score, int depth, int64_t elapsedMicros);
+// Maximal depth, 1/256 ply, of the search thread's root searches (64 plies
+// unless a UCI "go depth" asks for less); set while the thread is idle.
+extern int searchThreadDepth;
+
 // --- Test suites and benchmarks ------------------------------------------------
 constexpr int BENCH_POSITION_COUNT = 33;
 extern const char* const BENCH_POSITIONS[BENCH_POSITION_COUNT];

@@ -68,7 +68,7 @@ void runInputLine() {
 // Waits up to 0.1 s for input and takes at most one byte.
 static void pollInput() {
     pollfd request{0, POLLIN, 0};
-    int ready = poll(&request, 1, inputWaitMilliseconds());
+    int ready = poll(&request, 1, uciMode ? uciInputWaitMilliseconds() : inputWaitMilliseconds());
     if (ready == 0) return;
     if (ready < 0 && errno != EINTR) endOfInput();
     char byte = 0;
@@ -78,7 +78,8 @@ static void pollInput() {
         if (errno == EINTR || errno == EAGAIN) return;
         endOfInput();
     }
-    if (collectInputByte(byte)) runInputLine();
+    if (uciMode) takeUciByte(byte);
+    else if (collectInputByte(byte)) runInputLine();
 }
 
 static void playEngineMove() {
@@ -118,7 +119,9 @@ void runInputLoop() {
         pollInput();
         checkMoveTimeGuard();
         closeGameLogIfPending();
-        if (searchFinished.load()) handleFinishedSearch();
+        if (!searchFinished.load()) continue;
+        if (uciMode) uciSearchFinished();
+        else handleFinishedSearch();
     }
 }
 

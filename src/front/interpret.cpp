@@ -78,6 +78,7 @@ static CommandHandler findCommand(const char* word) {
 constexpr size_t LONGEST_MOVE_WORD = 6;
 
 void interpret(char** words) {
+    if (startUciIfFirst(words)) return;
     printf("\n");
     while (words != nullptr && *words != nullptr) {
         char* word = *words++;

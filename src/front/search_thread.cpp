@@ -26,7 +26,7 @@ static pthread_cond_t searchWake = PTHREAD_COND_INITIALIZER;
 // never start an unwanted search.
 static bool searchRequested = false;
 
-constexpr int SEARCH_THREAD_DEPTH = 16384;   // 64 plies
+int searchThreadDepth = 16384;   // 64 plies
 
 static void waitForRequest() {
     while (!searchRequested) pthread_cond_wait(&searchWake, &searchMutex);
@@ -38,10 +38,13 @@ void* searchThreadMain(void*) {
     resetClocks();
     searchThreadStarted.store(true);
     waitForRequest();
-    resetClocks();
-    timeStep();
+    // A UCI "go" has set the clocks from the GUI's figures already.
+    if (!uciMode) {
+        resetClocks();
+        timeStep();
+    }
     for (;;) {
-        iterate(SEARCH_THREAD_DEPTH);
+        iterate(searchThreadDepth);
         searchFinished.store(true);
         waitForRequest();
     }

@@ -9,6 +9,7 @@
 namespace varno {
 
 bool postEnabled = false;
+ThinkingReporter thinkingReporter = nullptr;
 
 constexpr int MAX_VARIATION = 16384;
 
@@ -137,7 +138,9 @@ const char* scoreText(float score) {
 void printThinking(Move head, float score, int depth) {
     variationText(head, variationBuffer);
     int64_t elapsed = clockMicros() - searchStartTime;
-    if (postEnabled) {
+    if (thinkingReporter) {
+        thinkingReporter(head, score, depth, elapsed);
+    } else if (postEnabled) {
         printf("%2d %5.0f %8.0f %12lld %s\n", depth / 256, 100 * score, elapsed / 10000.0,
                static_cast<long long>(moves + qMoves), variationBuffer);
     }

@@ -1,0 +1,273 @@
+// UCI "go", "stop" and "ponderhit", and the "bestmove" that answers every
+// "go" exactly once.
+//
+// A timed "go" (the clock of the side to move, or a time per move) is a
+// search of the engine's own move: normal mode, the engine's clocks set from
+// the GUI's figures, the time step deriving the search's limits, and the
+// move time guard watching the GUI's clock.  Every other "go" ("infinite",
+// "ponder", only a depth or a node count, or nothing at all) searches
+// without time limits, as analysis does.  "infinite" and "ponder" hold the
+// result until "stop" (or, pondering, "ponderhit"), even when the search
+// ends by itself; the others answer when it ends.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sched.h>
+
+#include "front/front.h"
+#include "front/move_time_guard.h"
+#include "movegen/movegen.h"
+#include "search/search.h"
+
+namespace varno {
+
+// What a "go" line asks for; times in milliseconds, -1 when not given.
+struct GoRequest {
+    int64_t time[2];        // remaining time: [0] White, [1] Black
+    int64_t increment[2];
+    int64_t movesToGo;      // 0: not given
+    int64_t moveTime;
+    int64_t depth;          // plies, 0: not given
+    int64_t nodes;          // 0: not given
+    bool infinite;
+    bool ponder;
+};
+
+static bool goPending = false;     // a "go" not yet answered with "bestmove"
+static bool holdResult = false;    // answer only after "stop" ("ponderhit")
+static bool resultReady = false;   // the held search has ended
+static bool pondering = false;     // a "go ponder" waiting for its "ponderhit"
+static GoRequest ponderRequest;    // its clock figures, for the hit
+static float scoreBeforePonder;    // previousBestScore before the ponder search
+
+constexpr int64_t LARGEST_MILLIS = 1000000000000;   // 31 years; no product overflows
+constexpr int64_t LARGEST_COUNT = 1000000000000;
+constexpr int64_t MICROS_PER_MILLI = 1000;
+constexpr int SUDDEN_DEATH_MOVES = 40;   // as "level 0 ..." reads no move count
+constexpr int64_t LARGEST_MOVES_TO_GO = 1000;
+constexpr int SHALLOWEST_DEPTH = 2;      // the first iteration searches two plies
+constexpr int DEEPEST_DEPTH = 64;
+constexpr int PLY = 256;
+
+// --- Answer ---------------------------------------------------------------------
+
+// A search stopped before its first root move came back leaves no move: the
+// legal move that move ordering puts first stands in.
+static bool firstLegalMove(Move* out) {
+    Move list[MAX_MOVES];
+    Move* end = std::copy(rootMoves, rootMovesEnd, list);
+    if (end - list > 1) sortMoves(list, end - 1, position.sideToMove);   // last entry inclusive
+    for (const Move* m = list; m < end; m++) {
+        if (moveKeepsKingSafe(&position, *m)) {
+            *out = *m;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The search thread is idle: its result, with the reply the principal
+// variation expects as the move to ponder on.
+static void printBestMove() {
+    goPending = false;
+    holdResult = false;
+    resultReady = false;
+    if (pondering) {
+        // A ponder search that was not hit leaves no trace in the next search.
+        pondering = false;
+        previousBestScore = scoreBeforePonder;
+    }
+    Move best = rootBestMove;
+    if (isNoMove(best) && !firstLegalMove(&best)) {
+        puts("bestmove 0000");
+        return;
+    }
+    char bestText[8], ponderText[8];
+    moveToCoordinate(best, bestText);
+    Move line[2];
+    if (principalVariation(best, line, 2) == 2)
+        printf("bestmove %s ponder %s\n", bestText, moveToCoordinate(line[1], ponderText));
+    else
+        printf("bestmove %s\n", bestText);
+}
+
+void finishUciGo() {
+    if (!goPending) return;
+    stopSearch();
+    searchFinished.store(false);
+    printBestMove();
+}
+
+void uciStopCommand(char**) { finishUciGo(); }
+
+void uciSearchFinished() {
+    while (!isSearchIdle()) sched_yield();
+    searchFinished.store(false);
+    if (!goPending) return;
+    if (holdResult) {
+        resultReady = true;
+        return;
+    }
+    printBestMove();
+}
+
+constexpr int TIMED_SEARCH_WAIT_MS = 5;
+constexpr int IDLE_WAIT_MS = 100;
+
+int uciInputWaitMilliseconds() {
+    int wait = inputWaitMilliseconds();
+    return goPending && !holdResult ? std::min(wait, TIMED_SEARCH_WAIT_MS) : std::min(wait, IDLE_WAIT_MS);
+}
+
+// --- Reading "go" ------------------------------------------------------------------
+
+static bool readNumber(const char* text, int64_t* value) {
+    if (text == nullptr || *text == '\0') return false;
+    char* end;
+    long long number = strtoll(text, &end, 10);
+    if (*end != '\0') return false;
+    *value = number;
+    return true;
+}
+
+// The number after key; bad or negative input is reported and read as what
+// it can safely mean (a missing number leaves the field as it was, a
+// negative one is 0).
+static char** readGoValue(char** word, const char* key, int64_t* field, int64_t largest) {
+    int64_t value;
+    if (!readNumber(*word, &value)) {
+        printf("info string go: %s needs a number%s%s\n", key, *word ? ", not " : "", *word ? *word : "");
+        return *word ? word + 1 : word;
+    }
+    if (value < 0) {
+        printf("info string go: %s %lld is negative, taken as 0\n", key, static_cast<long long>(value));
+        value = 0;
+    }
+    *field = std::min(value, largest);
+    return word + 1;
+}
+
+// Words up to the next key belong to "searchmoves".
+static bool isGoKey(const char* word) {
+    static const char* const KEYS[] = {"wtime", "btime", "winc", "binc", "movestogo", "movetime",
+                                       "depth", "nodes", "mate", "infinite", "ponder", "searchmoves"};
+    for (const char* key : KEYS)
+        if (strcmp(word, key) == 0) return true;
+    return false;
+}
+
+static void readGo(char** word, GoRequest* r) {
+    *r = GoRequest{{-1, -1}, {0, 0}, 0, -1, 0, 0, false, false};
+    while (*word != nullptr) {
+        const char* key = *word++;
+        if (strcmp(key, "wtime") == 0) word = readGoValue(word, key, &r->time[0], LARGEST_MILLIS);
+        else if (strcmp(key, "btime") == 0) word = readGoValue(word, key, &r->time[1], LARGEST_MILLIS);
+        else if (strcmp(key, "winc") == 0) word = readGoValue(word, key, &r->increment[0], LARGEST_MILLIS);
+        else if (strcmp(key, "binc") == 0) word = readGoValue(word, key, &r->increment[1], LARGEST_MILLIS);
+        else if (strcmp(key, "movestogo") == 0) word = readGoValue(word, key, &r->movesToGo, LARGEST_MOVES_TO_GO);
+        else if (strcmp(key, "movetime") == 0) word = readGoValue(word, key, &r->moveTime, LARGEST_MILLIS);
+        else if (strcmp(key, "depth") == 0) word = readGoValue(word, key, &r->depth, LARGEST_COUNT);
+        else if (strcmp(key, "nodes") == 0) word = readGoValue(word, key, &r->nodes, LARGEST_COUNT);
+        else if (strcmp(key, "infinite") == 0) r->infinite = true;
+        else if (strcmp(key, "ponder") == 0) r->ponder = true;
+        else if (strcmp(key, "mate") == 0) {
+            // A mate in n moves is found by a search of 2n plies, which ends
+            // as soon as it finds one.
+            int64_t mateMoves = 0;
+            word = readGoValue(word, key, &mateMoves, DEEPEST_DEPTH);
+            if (mateMoves > 0 && (r->depth == 0 || 2 * mateMoves < r->depth)) r->depth = 2 * mateMoves;
+        } else if (strcmp(key, "searchmoves") == 0) {
+            puts("info string go: searchmoves is not supported, every move is searched");
+            while (*word != nullptr && !isGoKey(*word)) word++;
+        } else {
+            printf("info string go: unknown word %s ignored\n", key);
+        }
+    }
+}
+
+// --- Starting the search -----------------------------------------------------------
+
+static bool isTimed(const GoRequest& r) {
+    int us = position.sideToMove > 0 ? 0 : 1;
+    return r.moveTime >= 0 || r.time[us] >= 0;
+}
+
+// The engine's clock of the side to move holds what the GUI's figures give
+// for the moves to go (the increments still to come included); the time
+// step then derives the search's limits from it.  The move time guard sees
+// the GUI's clock itself, with the increments but never more than twice
+// the time left, so that its share of one move stays inside the clock.
+static void setClocksFromGui(const GoRequest& r) {
+    int side = position.sideToMove;
+    int us = side > 0 ? 0 : 1;
+    int64_t remaining, guardTime, moves;
+    if (r.moveTime >= 0) {
+        remaining = r.moveTime * MICROS_PER_MILLI;
+        if (r.time[us] >= 0) remaining = std::min(remaining, r.time[us] * MICROS_PER_MILLI);
+        guardTime = remaining;
+        moves = 1;
+        fixedTimePerMove = true;
+    } else {
+        moves = r.movesToGo > 0 ? r.movesToGo : SUDDEN_DEATH_MOVES;
+        int64_t clock = r.time[us] * MICROS_PER_MILLI;
+        remaining = clock + r.increment[us] * MICROS_PER_MILLI * (moves - 1);
+        guardTime = std::min(remaining, 2 * clock);
+        fixedTimePerMove = false;
+    }
+    guiTimeLeft = guardTime;
+    settings.mode = MODE_NORMAL;
+    int i = side + 1;
+    runningClock = side;
+    remainingTime[i] = remaining;
+    movesToGo[i] = static_cast<int32_t>(moves + 1);   // the time step counts this move
+    lastClockReading = static_cast<double>(clockMicros());
+    timeStep();
+}
+
+static void liftTimeLimits() {
+    settings.mode = MODE_ANALYZE;
+    runningClock = 0;
+    softTimeLimit = 0;
+    hardTimeLimit = 0;
+}
+
+void uciGoCommand(char** args) {
+    finishUciGo();
+    GoRequest r;
+    readGo(args, &r);
+    searchThreadDepth = r.depth > 0 ? static_cast<int>(std::clamp<int64_t>(r.depth, SHALLOWEST_DEPTH,
+                                                                             DEEPEST_DEPTH)) * PLY
+                                    : DEEPEST_DEPTH * PLY;
+    uciNodeLimit = static_cast<uint64_t>(r.nodes);
+    pondering = r.ponder;
+    holdResult = r.infinite || r.ponder;
+    resultReady = false;
+    if (r.ponder) {
+        ponderRequest = r;
+        scoreBeforePonder = previousBestScore;
+    }
+    if (!r.infinite && !r.ponder && isTimed(r)) setClocksFromGui(r);
+    else liftTimeLimits();
+    goPending = true;
+    wakeSearch();
+}
+
+// The move pondered on was played: the running search becomes the
+// engine's own, with the clock of the "go ponder" line counted from now.
+// A ponder search that has ended by itself already is answered at once.
+void uciPonderhitCommand(char**) {
+    if (!goPending || !pondering) return;
+    pondering = false;
+    holdResult = ponderRequest.infinite;
+    if (resultReady && !holdResult) {
+        printBestMove();
+        return;
+    }
+    if (holdResult || !isTimed(ponderRequest)) return;
+    searchStartTime = clockMicros();
+    setClocksFromGui(ponderRequest);
+    armMoveTimeGuard();
+}
+
+}  // namespace varno

@@ -1,0 +1,457 @@
+// UCI sessions end to end: the real binary started, "uci" as its first
+// command, and its replies compared as exact texts.  The figures of time,
+// node count and speed in "info" lines are the only parts replaced before
+// the comparison; every "info" line is checked against the line's form.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "book/book.h"
+#include "position/position.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace varno_test;
+namespace fs = std::filesystem;
+
+const char* const UCI_IDENTITY =
+    "id name Varno 0.5.1 RW\n"
+    "id author Quennick\n"
+    "option name Hash type spin default 32 min 1 max 4096\n"
+    "option name PawnHash type spin default 8 min 1 max 4096\n"
+    "option name PieceHash type spin default 8 min 1 max 4096\n"
+    "option name OwnBook type check default true\n"
+    "option name Ponder type check default true\n"
+    "uciok\n";
+
+// What a run prints before its first line: the banner and the newline of
+// the (empty) command line.
+std::string startText() { return std::string(BANNER) + "\n"; }
+
+// White mates with the rook on the back rank: a1a8, or e.g. e2e8 once the
+// rook stands on e2.
+const char* const BACK_RANK = "6k1/5ppp/8/8/8/8/8/R5K1 w - -";
+
+// "time", "nodes" and "nps" figures replaced by letters.
+std::string normalized(const std::string& text) {
+    static const std::regex figures(" time \\d+ nodes \\d+ nps \\d+");
+    return std::regex_replace(text, figures, " time T nodes N nps S");
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t from = 0;
+    for (size_t at; (at = text.find('\n', from)) != std::string::npos; from = at + 1)
+        lines.push_back(text.substr(from, at - from));
+    if (from < text.size()) lines.push_back(text.substr(from));
+    return lines;
+}
+
+// Every info line of a search has the form a GUI parses.
+void expectInfoLinesWellFormed(const std::string& text) {
+    static const std::regex thinking(
+        "info depth \\d+ score (cp -?\\d+|mate -?\\d+) time \\d+ nodes \\d+ nps \\d+"
+        "( pv( [a-h][1-8][a-h][1-8][qrbn]?)+)?");
+    for (const std::string& line : linesOf(text)) {
+        if (line.rfind("info ", 0) != 0 || line.rfind("info string ", 0) == 0) continue;
+        EXPECT_TRUE(std::regex_match(line, thinking)) << line;
+    }
+}
+
+size_t countOf(const std::string& text, const std::string& needle) {
+    size_t count = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) count++;
+    return count;
+}
+
+// A UCI engine with the identity read; output then holds what follows.
+void startUci(EngineProcess* engine, const std::string& dir = "") {
+    ASSERT_TRUE(startEngine(engine, "", dir));
+    sendText(engine, "uci\n");
+    ASSERT_TRUE(waitForOutput(engine, "uciok\n"));
+    ASSERT_EQ(engine->output, startText() + UCI_IDENTITY);
+    engine->output.clear();
+}
+
+// Sends text, then "isready", and returns everything up to "readyok".
+std::string exchange(EngineProcess* engine, const std::string& text, double timeout = 10) {
+    size_t from = engine->output.size();
+    sendText(engine, text + "isready\n");
+    size_t at = waitForOutputFrom(engine, "readyok\n", from, timeout);
+    EXPECT_NE(at, std::string::npos) << engine->output;
+    return at == std::string::npos ? engine->output.substr(from)
+                                   : engine->output.substr(from, at - from);
+}
+
+// Sends text ending in a "go" and returns its output up to "bestmove ...".
+std::string searchOf(EngineProcess* engine, const std::string& text, double timeout = 20) {
+    size_t from = engine->output.size();
+    sendText(engine, text);
+    size_t at = waitForOutputFrom(engine, "bestmove ", from, timeout);
+    EXPECT_NE(at, std::string::npos) << engine->output;
+    if (at == std::string::npos) return engine->output.substr(from);
+    size_t end = waitForOutputFrom(engine, "\n", at, timeout);
+    return engine->output.substr(from, end + 1 - from);
+}
+
+// The last line of a search's output.
+std::string lastLine(const std::string& text) {
+    std::vector<std::string> lines = linesOf(text);
+    return lines.empty() ? "" : lines.back();
+}
+
+// --- The protocol switch ------------------------------------------------------
+
+TEST(UciSession, IdentifiesItselfAnswersIsreadyAndQuits) {
+    int status = -1;
+    std::string output = runEngine("uci\nisready\nquit\n", "", &status);
+    EXPECT_EQ(output, startText() + UCI_IDENTITY + "readyok\n");
+    EXPECT_EQ(status, 0);
+}
+
+// Empty lines before it do not count; a CR-LF GUI is understood.
+TEST(UciSession, StartsAfterEmptyLinesAndWithCarriageReturns) {
+    std::string output = runEngine("\n\nuci\r\nisready\r\nquit\r\n");
+    EXPECT_EQ(output, startText() + "\n\n" + UCI_IDENTITY + "readyok\n");
+}
+
+// Only the first command switches: after an xboard command "uci" is just a
+// word, and the xboard replies stay as they are.
+TEST(UciSession, UciAfterAnotherCommandIsNoSwitch) {
+    std::string output = runEngine("ping 1\nuci\nisready\n");
+    EXPECT_EQ(output, startText() + "\n\npong 1\n\n\nillegal move: uci\n\n\nisready: unknown command\n\n");
+}
+
+TEST(UciSession, UnknownWordsAreSkippedAndUnknownCommandsIgnored) {
+    int status = -1;
+    std::string output = runEngine("uci\nfoo bar\nhello isready\nxboard\nnew\n\nquit\n", "", &status);
+    EXPECT_EQ(output, startText() + UCI_IDENTITY + "readyok\n");
+    EXPECT_EQ(status, 0);
+}
+
+// --- Searches -----------------------------------------------------------------------
+
+struct SearchCase {
+    const char* name;
+    std::string lines;     // position and go
+    std::string last;      // the last info line (normalized) and the bestmove
+};
+
+std::ostream& operator<<(std::ostream& out, const SearchCase& c) { return out << c.name; }
+
+class UciSearch : public testing::TestWithParam<SearchCase> {};
+
+TEST_P(UciSearch, EndsWithTheExpectedReportAndBestmove) {
+    const SearchCase& c = GetParam();
+    EngineProcess engine;
+    startUci(&engine);
+    std::string output = searchOf(&engine, c.lines);
+    expectInfoLinesWellFormed(output);
+    EXPECT_EQ(countOf(output, "bestmove"), 1u) << output;
+    std::vector<std::string> lines = linesOf(normalized(output));
+    ASSERT_GE(lines.size(), 2u) << output;
+    EXPECT_EQ(lines[lines.size() - 2] + "\n" + lines.back() + "\n", c.last) << output;
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Uci, UciSearch,
+    testing::Values(
+        SearchCase{"MateInOne", std::string("position fen ") + BACK_RANK + "\ngo depth 4\n",
+                   "info depth 2 score mate 1 time T nodes N nps S pv a1a8\nbestmove a1a8\n"},
+        // Black's one legal move walks into the mate: the search ends after
+        // its first iteration.
+        SearchCase{"MatedInOneWithASingleMove", "position fen k7/8/1K6/8/8/8/8/7R b - -\ngo depth 10\n",
+                   "info depth 2 score mate -1 time T nodes N nps S pv a8b8 h1h8\nbestmove a8b8 ponder h1h8\n"},
+        SearchCase{"Checkmated", "position fen R5k1/5ppp/8/8/8/8/8/6K1 b - -\ngo wtime 1000 btime 1000\n",
+                   "info depth 2 score mate 0 time T nodes N nps S\nbestmove 0000\n"},
+        SearchCase{"Stalemate", "position fen 7k/5Q2/6K1/8/8/8/8/8 b - -\ngo movetime 500\n",
+                   "info depth 2 score cp 0 time T nodes N nps S\nbestmove 0000\n"}),
+    [](const testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
+
+// The depth asked for is the depth reported last; one ply is searched as
+// the two plies of the first iteration.
+TEST(UciSession, GoDepthStopsAtThatDepth) {
+    EngineProcess engine;
+    startUci(&engine);
+    const std::string middlegame =
+        "position fen r1bq1rk1/pp4bp/2np4/2p1p1p1/P1N1P3/1P1P1NP1/1BP1QPKP/1R3R2 w - -\n";
+    for (const auto& [asked, reported] : {std::pair{"1", "2"}, std::pair{"3", "3"}, std::pair{"5", "5"}}) {
+        std::string output = searchOf(&engine, middlegame + "go depth " + asked + "\n");
+        expectInfoLinesWellFormed(output);
+        std::vector<std::string> lines = linesOf(output);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[lines.size() - 2].rfind(std::string("info depth ") + reported + " ", 0), 0u) << output;
+        EXPECT_EQ(output.find(std::string("info depth ") + std::to_string(std::stoi(reported) + 1)),
+                  std::string::npos) << output;
+    }
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+// "infinite" answers only on "stop", even when the search has ended by
+// itself; "isready" is answered while it runs.  So does "go ponder" until
+// "ponderhit".
+TEST(UciSession, InfiniteAndPonderWaitForStopOrPonderhit) {
+    EngineProcess engine;
+    startUci(&engine);
+    std::string mate = std::string("position fen ") + BACK_RANK + "\n";
+    for (const char* go : {"go infinite\n", "go ponder wtime 1000 btime 1000\n"}) {
+        sendText(&engine, mate + go);
+        ASSERT_TRUE(waitForOutput(&engine, "pv a1a8\n")) << engine.output;
+        collectOutput(&engine, 0.3);
+        EXPECT_EQ(engine.output.find("bestmove"), std::string::npos) << engine.output;
+        EXPECT_EQ(exchange(&engine, "").find("bestmove"), std::string::npos);
+        std::string answer = searchOf(&engine, go[3] == 'i' ? "stop\n" : "ponderhit\n");
+        EXPECT_EQ(answer, "bestmove a1a8\n");
+        engine.output.clear();
+    }
+    // A running search: readyok at once, one bestmove after stop, none after
+    // a second stop.
+    sendText(&engine, "position startpos moves e2e4 c7c6 a2a3 a7a6 h2h3\ngo infinite\n");
+    ASSERT_TRUE(waitForOutput(&engine, "info depth 4 ")) << engine.output;
+    EXPECT_EQ(exchange(&engine, "").find("bestmove"), std::string::npos);
+    std::string answer = searchOf(&engine, "stop\n");
+    EXPECT_TRUE(std::regex_match(lastLine(answer), std::regex("bestmove [a-h][1-8][a-h][1-8] ponder [a-h][1-8][a-h][1-8]")))
+        << answer;
+    EXPECT_EQ(exchange(&engine, "stop\n"), "");
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+    EXPECT_EQ(countOf(engine.output, "bestmove"), 1u);
+}
+
+// A ponder search that is hit goes on as the engine's own, with the clock
+// of the "go ponder" line; one that is missed answers "stop" at once.
+TEST(UciSession, PonderhitTurnsThePonderSearchIntoTheEnginesOwn) {
+    EngineProcess engine;
+    startUci(&engine);
+    sendText(&engine, "setoption name OwnBook value false\nposition startpos moves e2e4\n"
+                      "go ponder wtime 2000 btime 2000 winc 0 binc 0\n");
+    ASSERT_TRUE(waitForOutput(&engine, "info depth 3 ")) << engine.output;
+    std::string hit = searchOf(&engine, "ponderhit\n", 10);
+    EXPECT_TRUE(std::regex_search(hit, std::regex("bestmove [a-h][1-8][a-h][1-8]"))) << hit;
+    expectInfoLinesWellFormed(hit);
+
+    engine.output.clear();
+    sendText(&engine, "position startpos moves d2d4\ngo ponder wtime 2000 btime 2000\n");
+    ASSERT_TRUE(waitForOutput(&engine, "info depth 3 ")) << engine.output;
+    std::string missed = searchOf(&engine, "stop\n");
+    EXPECT_EQ(countOf(missed, "bestmove"), 1u);
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+// The same guard as in xboard mode brings the move in before the GUI's
+// clock runs out, however short it is.
+TEST(UciSession, TimedSearchesAnswerWithinTheClock) {
+    EngineProcess engine;
+    startUci(&engine);
+    const std::string middlegame =
+        "position fen r1bq1rk1/pp4bp/2np4/2p1p1p1/P1N1P3/1P1P1NP1/1BP1QPKP/1R3R2 w - -\n";
+    for (const char* go : {"go wtime 300 btime 300\n", "go movetime 200\n",
+                           "go wtime 500 btime 500 winc 100 binc 100 movestogo 1\n", "go wtime 0 btime 0\n"}) {
+        std::string output = searchOf(&engine, middlegame + go, 3);
+        EXPECT_TRUE(std::regex_search(output, std::regex("\nbestmove [a-h][1-8][a-h][1-8]"))) << go << output;
+    }
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+TEST(UciSession, NodeLimitEndsTheSearch) {
+    EngineProcess engine;
+    startUci(&engine);
+    std::string output = searchOf(&engine, "position startpos moves e2e4 c7c6 a2a3 a7a6 h2h3\ngo nodes 20000\n");
+    std::vector<std::string> lines = linesOf(output);
+    ASSERT_GE(lines.size(), 2u);
+    std::smatch nodes;
+    std::string report = lines[lines.size() - 2];
+    ASSERT_TRUE(std::regex_search(report, nodes, std::regex(" nodes (\\d+) "))) << output;
+    EXPECT_GE(std::stoll(nodes[1]), 20000);
+    EXPECT_EQ(output.find("info depth 12 "), std::string::npos) << output;
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+// --- Positions ---------------------------------------------------------------------
+
+struct PositionCase {
+    const char* name;
+    std::string position;   // the position line
+    std::string reply;      // what it prints
+    std::string best;       // bestmove of "go depth 2" afterwards
+};
+
+std::ostream& operator<<(std::ostream& out, const PositionCase& c) { return out << c.name; }
+
+class UciPosition : public testing::TestWithParam<PositionCase> {};
+
+// Each case's last legal point is a position with a mate in one that none
+// of the other points has, so the bestmove tells where the position stands.
+TEST_P(UciPosition, StaysAtTheLastLegalPoint) {
+    const PositionCase& c = GetParam();
+    EngineProcess engine;
+    startUci(&engine);
+    // The position before: Black mates with a8a1.
+    ASSERT_EQ(exchange(&engine, "setoption name OwnBook value false\nposition fen r5k1/8/8/8/8/8/5PPP/6K1 b - -\n"), "");
+    EXPECT_EQ(exchange(&engine, c.position + "\n"), c.reply);
+    std::string output = searchOf(&engine, "go depth 2\n");
+    EXPECT_EQ(lastLine(output).substr(0, 13), "bestmove " + c.best) << output;
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+const std::string BACK_RANK_FEN = std::string("position fen ") + BACK_RANK;
+
+INSTANTIATE_TEST_SUITE_P(
+    Uci, UciPosition,
+    testing::Values(
+        PositionCase{"Moves", BACK_RANK_FEN + " moves a1a2 g8h8 a2e2 h8g8", "", "e2e8"},
+        PositionCase{"UnknownMoveText", BACK_RANK_FEN + " moves a1a2 g8h8 a2e2 h8g8 zz",
+                     "info string position: illegal move zz, the position is the one before it\n", "e2e8"},
+        PositionCase{"MoveOfTheWrongSide", BACK_RANK_FEN + " moves a1a2 g8h8 a2e2 h8g8 g8h8 e2e8",
+                     "info string position: illegal move g8h8, the position is the one before it\n", "e2e8"},
+        // The knight guards f1: the king may not go there.
+        PositionCase{"MoveIntoCheck", "position fen 6k1/5ppp/8/8/8/8/3n4/R5K1 w - - moves a1a3 g8h8 a3e3 h8g8 g1f1",
+                     "info string position: illegal move g1f1, the position is the one before it\n", "e3e8"},
+        PositionCase{"Castling", "position fen 4k3/8/8/8/8/8/8/4K2R w K - moves e1g1 e8d7 f1f2 d7e8 f2f8",
+                     "", "e8f8"},
+        PositionCase{"CastlingThroughCheck", "position fen 4kr2/8/8/8/8/8/8/4K2R w K - moves e1g1",
+                     "info string position: illegal move e1g1, the position is the one before it\n", "h1f1"},
+        PositionCase{"Promotions", "position fen 8/P7/8/8/8/8/6pk/K7 w - - moves a7a8q g2g1n a8h8", "", "h2g2"},
+        PositionCase{"UnderPromotionUpperCase", "position fen 8/P7/8/8/8/8/7k/K7 w - - moves a7a8N h2g3 a8b6",
+                     "", "g3f4"},
+        PositionCase{"BadCharacter", "position fen 6k1/5ppp/8/8/8/8/8/R5K1w",
+                     "info string position: bad FEN 6k1/5ppp/8/8/8/8/8/R5K1w (a character that has no place there)\n",
+                     "a8a1"},
+        PositionCase{"NoKings", "position fen 8/8/8/8/8/8/8/8 w - -",
+                     "info string position: bad FEN 8/8/8/8/8/8/8/8 w - - (not one king each, or a rank, the board "
+                     "or a piece list overfull)\n",
+                     "a8a1"},
+        PositionCase{"NineRanks", "position fen 6k1/5ppp/8/8/8/8/8/R5K1/8 w",
+                     "info string position: bad FEN 6k1/5ppp/8/8/8/8/8/R5K1/8 w (not one king each, or a rank, the "
+                     "board or a piece list overfull)\n",
+                     "a8a1"},
+        PositionCase{"SideNotToMoveInCheck", "position fen R5k1/5ppp/8/8/8/8/8/6K1 w - -",
+                     "info string position: bad FEN R5k1/5ppp/8/8/8/8/8/6K1 w - - (the side not to move is in check)\n",
+                     "a8a1"},
+        PositionCase{"NoSetUp", "position moves e2e4", "info string position: startpos or fen expected, not moves\n",
+                     "a8a1"},
+        PositionCase{"FenWithoutText", "position fen", "info string position: FEN expected after fen\n", "a8a1"},
+        PositionCase{"WordInsteadOfMoves", BACK_RANK_FEN + " 0 1 a1a8",
+                     "info string position: moves expected, not a1a8\n", "a1a8"}),
+    [](const testing::TestParamInfo<PositionCase>& info) { return std::string(info.param.name); });
+
+// A line far longer than an xboard line, and a game longer than the undo
+// stack (which goes on from its position set up afresh, forgetting the
+// fifty-move count too); the next line continues the game, and one that
+// does not continue it is set up afresh.
+TEST(UciSession, LongGamesAreFollowedMoveByMove) {
+    EngineProcess engine;
+    startUci(&engine);
+    for (int shuffles : {15, 250}) {
+        std::string game = BACK_RANK_FEN + " moves";
+        for (int i = 0; i < shuffles; i++) game += " g1h1 g8h8 h1g1 h8g8";
+        EXPECT_EQ(exchange(&engine, "setoption name OwnBook value false\n" + game + "\n"), "");
+        EXPECT_EQ(lastLine(searchOf(&engine, "go depth 2\n")), "bestmove a1a8");
+        EXPECT_EQ(lastLine(searchOf(&engine, game + " a1a2 g8h8 a2e2 h8g8\ngo depth 2\n")), "bestmove e2e8");
+        EXPECT_EQ(lastLine(searchOf(&engine, game + " a1b1 g8h8 b1b2 h8g8\ngo depth 2\n")), "bestmove b2b8");
+    }
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+TEST(UciSession, OverlongLineIsRefused) {
+    EngineProcess engine;
+    startUci(&engine);
+    std::string line = "position startpos moves" + std::string(70000, ' ') + "e2e4\n";
+    EXPECT_EQ(exchange(&engine, line), "info string line longer than 65535 bytes ignored\n");
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+TEST(UciSession, GoWithBadArgumentsStillSearches) {
+    EngineProcess engine;
+    startUci(&engine);
+    std::string output = searchOf(&engine, BACK_RANK_FEN +
+                                               "\ngo wtime -5 btime x winc 10 searchmoves a1a2 g1f1 depth 3 "
+                                               "mate frog\n");
+    EXPECT_EQ(output.substr(0, output.find("info depth")),
+              "info string go: wtime -5 is negative, taken as 0\n"
+              "info string go: btime needs a number, not x\n"
+              "info string go: searchmoves is not supported, every move is searched\n"
+              "info string go: mate needs a number, not frog\n");
+    EXPECT_EQ(lastLine(output), "bestmove a1a8");
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+// --- Options and the book ----------------------------------------------------------
+
+TEST(UciSession, SetoptionRepliesAndRefusals) {
+    EngineProcess engine;
+    startUci(&engine);
+    EXPECT_EQ(exchange(&engine,
+                       "setoption name Hash value 64\n"
+                       "setoption name pawnhash value 16\n"
+                       "setoption name PieceHash value 2\n"
+                       "setoption name Hash value 0\n"
+                       "setoption name Hash value big\n"
+                       "setoption name OwnBook value maybe\n"
+                       "setoption name Ponder value false\n"
+                       "setoption name Clear Hash\n"
+                       "setoption Hash\n"),
+              "info string main hashtable set to 48 MBytes, 4096 k Entrys\n"
+              "info string pawn hashtable set to 12 MBytes, 1024 k Entrys\n"
+              "info string piece hashtables set to 2 MBytes, 256 k Entrys each\n"
+              "info string setoption: Hash takes a whole number from 1 to 4096, not 0\n"
+              "info string setoption: Hash takes a whole number from 1 to 4096, not big\n"
+              "info string setoption: OwnBook takes true or false, not maybe\n"
+              "info string setoption: no option named Clear Hash\n"
+              "info string setoption: name expected\n");
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+std::string bookAfterE4() {
+    varno_test::setupFen(varno::START_FEN);
+    varno::Move move;
+    EXPECT_EQ(varno::textToMove("e2e4", &move, varno::rootMoves, varno::rootMovesEnd), 1);
+    varno::makeMove(&varno::position, move);
+    varno::BookEntry entry = varno::makeBookEntry(varno::bookKey(&varno::position, 1), 0.5f);
+    varno::unmakeMove(&varno::position);
+    return std::string(reinterpret_cast<const char*>(&entry), sizeof entry);
+}
+
+// A book move is answered at once, without thinking lines; OwnBook false
+// searches instead.
+TEST(UciSession, BookMovesAndOwnBook) {
+    fs::path dir = fs::current_path() / "uci_book";
+    fs::create_directories(dir);
+    std::ofstream(dir / "openings.bin", std::ios::binary) << bookAfterE4();
+    EngineProcess engine;
+    startUci(&engine, dir.string());
+    EXPECT_EQ(searchOf(&engine, "ucinewgame\nposition startpos\ngo wtime 10000 btime 10000\n"), "bestmove e2e4\n");
+    EXPECT_EQ(searchOf(&engine, "go infinite\nstop\n"), "bestmove e2e4\n");
+    std::string searched = searchOf(&engine, "setoption name OwnBook value false\ngo depth 3\n");
+    EXPECT_EQ(searched.rfind("info depth 2 ", 0), 0u) << searched;
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+TEST(UciSession, QuitDuringASearchEndsTheProgram) {
+    EngineProcess engine;
+    startUci(&engine);
+    sendText(&engine, "position startpos moves e2e4 c7c6 a2a3\ngo infinite\n");
+    ASSERT_TRUE(waitForOutput(&engine, "info depth 3 "));
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+    EXPECT_EQ(engine.output.find("bestmove"), std::string::npos);
+}
+
+}  // namespace
