@@ -40,19 +40,23 @@ inline HashEntry* findEntry(uint64_t key, int32_t side) {
 
 // Repetition probe with the table's own slot rule.  Returns -1 when the
 // node is a draw (the key is on the path or in the game, or is zero and so
-// cannot be stored), otherwise the empty slot the node will mark.
+// cannot be stored), NO_FREE_SLOT when the key is absent but the table has
+// no empty slot left (the node is then searched without a mark), otherwise
+// the empty slot the node will mark.
+constexpr int NO_FREE_SLOT = -2;
 inline int repetitionSlot(const Position* pos) {
     const uint64_t key = pos->keys.hashKey;
     uint32_t i = (static_cast<uint32_t>(key) ^ static_cast<uint32_t>(pos->sideToMove) ^
                   static_cast<uint32_t>(pos->epSquare) ^
                   (static_cast<uint32_t>(pos->castling) << 9)) &
                  (REPETITION_SLOTS - 1);
-    for (;;) {
+    for (int probes = 0; probes < REPETITION_SLOTS; probes++) {
         const uint64_t slot = pos->repetition.slots[i];
         if (slot == 0) return key == 0 ? -1 : static_cast<int>(i);
         if (slot == key) return -1;
         i = (i + 1) & (REPETITION_SLOTS - 1);
     }
+    return NO_FREE_SLOT;
 }
 
 // Neither side has anything but its king.
@@ -160,7 +164,7 @@ float alphaBeta(Position* pos, int nullReduction, bool verify, float alpha, floa
 
     // 2-3. Repetition of a game or path position, fifty-move rule.
     const int repSlot = repetitionSlot(pos);
-    if (repSlot < 0) return 0.0f;
+    if (repSlot == -1) return 0.0f;
     if (pos->halfmoveClock >= 100) return 0.0f;
 
     // 4. Table probe: a deep enough entry decides the node, or, when its
@@ -234,7 +238,8 @@ float alphaBeta(Position* pos, int nullReduction, bool verify, float alpha, floa
     }
 
     // 12. Mark the path position for the repetition test of the subtree.
-    uint64_t* const mark = &pos->repetition.slots[repSlot];
+    uint64_t unmarked = 0;
+    uint64_t* const mark = repSlot >= 0 ? &pos->repetition.slots[repSlot] : &unmarked;
     *mark = key;
     const float positional = evaluatePosition(pos);
 

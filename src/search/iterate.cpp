@@ -152,8 +152,10 @@ void iterate(int maxDepth) {
         return;
     }
 
-    // A long game leaves less than the full reserve on the undo stack.
-    UndoEntry* const stackTop = pos->undoStack + (UNDO_ENTRIES - 1);
+    // A long game leaves less than the full reserve on the undo stack.  A
+    // node at the depth limit may still make one horizon move, so the limit
+    // stays one entry below the last.
+    UndoEntry* const stackTop = pos->undoStack + (UNDO_ENTRIES - 2);
     for (iterationDepth = 512;; ) {
         rootBestScore = -512.0f;
         pos->depthLimit = stackTop - pos->undoTop > ROOT_DEPTH ? pos->undoTop + ROOT_DEPTH : stackTop;
