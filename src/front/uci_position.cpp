@@ -79,12 +79,15 @@ static bool setUpGame(const char* setup) {
         return false;
     }
     if (result == SETUP_ILLEGAL) {
-        printf("info string position: bad FEN %s (not one king each, or a rank, the board or a "
-               "piece list overfull)\n", setup);
-        return false;
-    }
-    if (kingAttacked(&position, -position.sideToMove)) {
-        printf("info string position: bad FEN %s (the side not to move is in check)\n", setup);
+        // The parser alone accepts a text whose side to move could take the
+        // other king; only the game's set-up refuses that one.
+        const bool exposedKing = setupFromFen(setup) == SETUP_OK;
+        setupStartPosition();
+        if (exposedKing)
+            printf("info string position: bad FEN %s (the side not to move is in check)\n", setup);
+        else
+            printf("info string position: bad FEN %s (not one king each, or a rank, the board or a "
+                   "piece list overfull)\n", setup);
         return false;
     }
     return true;

@@ -22,6 +22,9 @@ void refreshGamePosition() {
 // the result (the "setboard" command reports SETUP_ILLEGAL to the user).
 int setupGameFromFen(const char* fen) {
     int result = setupFromFen(fen);
+    // A game never reaches a position whose side to move could take the
+    // other king; searching one would end at once with no move to play.
+    if (result == SETUP_OK && kingAttacked(&position, -position.sideToMove)) result = SETUP_ILLEGAL;
     if (result != SETUP_OK) {
         setupStartPosition();
         return result;

@@ -103,7 +103,8 @@ TEST(Iterate, DepthBelowTwoPliesPrintsOneLineAndSearchesNothing) {
 }
 
 TEST(Iterate, IllegalPositionIsRefusedSilently) {
-    prepareRoot("4k3/4R3/8/8/8/8/8/4K3 w - - 0 1");  // White could take the king
+    // White could take the king (the game's set-up refuses such a text).
+    prepareRoot("4k3/4R3/8/8/8/8/8/4K3 w - - 0 1");
     const std::string out = captureIterate(FULL_DEPTH);
     EXPECT_EQ(out, "");
     EXPECT_TRUE(varno::isNoMove(varno::rootBestMove));

@@ -38,7 +38,13 @@ void initEngineOnce() {
 
 void setupFen(const char* fen) {
     initEngineOnce();
-    varno::setupGameFromFen(fen);
+    // Unit tests may need positions a game cannot reach (the side to move
+    // able to take the king): parse and refresh without the game's refusals
+    // beyond those of the parser, falling back to a new game as it does.
+    if (varno::setupFromFen(fen) == varno::SETUP_OK)
+        varno::refreshGamePosition();
+    else
+        varno::setupStartPosition();
 }
 
 static std::vector<std::string> splitArgs(const std::string& args) {
