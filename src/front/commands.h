@@ -22,6 +22,10 @@ char** analyzeCommand(char** args);
 char** autoCommand(char** args);
 char** forceCommand(char** args);
 
+// Takeback (commands_takeback.cpp).
+char** undoCommand(char** args);
+char** removeCommand(char** args);
+
 // Settings and switches (commands_settings.cpp).
 char** logCommand(char** args);
 char** nologCommand(char** args);

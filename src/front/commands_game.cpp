@@ -31,25 +31,31 @@ static void leaveGame() {
     if (gameLogEnabled) closeGameLog();
 }
 
+// The search limits of analysis: none.  The clock that runs is the no-clock
+// entry, as "analyze" leaves it.
+void restartAnalysis() {
+    softTimeLimit = 0;
+    hardTimeLimit = 0;
+    runningClock = 0;
+    wakeSearch();
+}
+
 // Unlike the old behaviour, "new" leaves force mode, as the xboard protocol
-// expects: the engine then answers White's first move.
+// expects: the engine then answers White's first move.  In analyze mode the
+// analysis goes on with the new game.
 char** newCommand(char**) {
     leaveGame();
-    settings.mode = MODE_NORMAL;
+    if (settings.mode != MODE_ANALYZE) settings.mode = MODE_NORMAL;
     setupStartPosition();
     resetClocks();
+    if (settings.mode == MODE_ANALYZE) restartAnalysis();
     return nullptr;
 }
 
 constexpr int FEN_FIELDS = 6;
 constexpr size_t FEN_ROOM = 1024;
 
-char** setboardCommand(char** args) {
-    leaveGame();
-    if (args[0] == nullptr) {
-        puts("\nusage: setboard <fen-board-position>\n");
-        return nullptr;
-    }
+static void setBoard(char** args) {
     char fen[FEN_ROOM + 1] = "";
     size_t length = 0;
     for (int i = 0; i < FEN_FIELDS && args[i] != nullptr; i++) {
@@ -66,6 +72,17 @@ char** setboardCommand(char** args) {
     }
     if (setupGameFromFen(fen) == SETUP_ILLEGAL) fputs(ILLEGAL_POSITION_REPLY, stdout);
     resetClocks();
+}
+
+// In analyze mode the analysis goes on with the position set up (or, after
+// the usage line, with the one that stands).
+char** setboardCommand(char** args) {
+    leaveGame();
+    if (args[0] == nullptr)
+        puts("\nusage: setboard <fen-board-position>\n");
+    else
+        setBoard(args);
+    if (settings.mode == MODE_ANALYZE) restartAnalysis();
     return nullptr;
 }
 

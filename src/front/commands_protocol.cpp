@@ -9,6 +9,8 @@ namespace varno {
 
 static const char* const HELP_LINES[] = {
     "new                 reset board to start position, set computer to black",
+    "undo                take back one half move",
+    "remove              take back one move of each side",
     "setboard <position> set board to a specific position, set computer to black",
     "                    position must be given in fen notation",
     "stat                printf some more or less useful statistics in html format",

@@ -1,4 +1,7 @@
-// Moves played on the game board, by the opponent or by the engine.
+// Moves played on the game board, by the opponent or by the engine, and
+// taken back again.
+#include <algorithm>
+
 #include "front/front.h"
 #include "position/position.h"
 #include "search/search.h"
@@ -6,6 +9,16 @@
 namespace varno {
 
 constexpr int POSITION_LINE_ROOM = 128;
+
+// Whether the position after game ply i entered the repetition table.  A
+// position that repeats an earlier one is not stored a second time, so
+// taking its move back must leave the table alone.
+static bool repetitionStored[UNDO_ENTRIES];
+// The piece lists before game ply i.  Unmaking a capture appends the piece
+// to the end of its list, and the list order is the order in which moves
+// are generated and, among equal scores, searched: a takeback puts the
+// lists back as they stood.
+static PieceList listsBefore[UNDO_ENTRIES][13];
 
 // The undo stack holds MAX_GAME_PLIES game plies below the room a search
 // needs.  A longer game goes on from its current position set up afresh:
@@ -22,9 +35,22 @@ static Move rebaseGame(Move move) {
 
 void playGameMove(Move move) {
     if (gamePly(&position) >= MAX_GAME_PLIES) move = rebaseGame(move);
+    int ply = gamePly(&position);
+    std::copy(position.pieceLists, position.pieceLists + 13, listsBefore[ply]);
     makeMove(&position, move);
     position.sideToMove = -position.sideToMove;
-    repetitionAdd(&position);
+    repetitionStored[ply] = !repetitionAdd(&position);
+}
+
+// Removes exactly what playGameMove added, in reverse order: the table's
+// slots are probed in sequence, so only the key added last may go.
+void takeBackGameMove() {
+    int ply = gamePly(&position) - 1;
+    if (ply < 0) return;
+    if (repetitionStored[ply]) repetitionRemove(&position);
+    position.sideToMove = -position.sideToMove;
+    unmakeMove(&position);
+    std::copy(listsBefore[ply], listsBefore[ply] + 13, position.pieceLists);
 }
 
 }  // namespace varno

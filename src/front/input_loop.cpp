@@ -103,6 +103,7 @@ void handleFinishedSearch() {
         if (100 * rootBestScore >= 51200) puts("\ncomputer mates");
         playEngineMove();
         engineMovePending.store(false);
+        startPondering();
     } else if (mode == MODE_AUTOPLAY) {
         if (isNoMove(rootBestMove)) {
             puts("\ngame has ended.");

@@ -11,67 +11,76 @@ namespace varno {
 bool normalModeAnnounced = false;
 int32_t wordCounter = 0;
 
+// A command that starts a search, changes the mode or the position, or stops
+// the search takes a pondered reply back before it runs (the takeback
+// commands decide for themselves: a takeback refused changes nothing).  The
+// others leave a ponder search running.
+enum PonderRule : bool { KEEPS_PONDER = false, ENDS_PONDER = true };
+
 struct Command {
     const char* name;
     CommandHandler run;
+    PonderRule ponder;
 };
 
 // Looked up in this order; "exit" means "leave analysis" in analyze mode and
 // "quit" otherwise, which its handler decides.
 static const Command COMMANDS[] = {
-    {"?", goCommand},
-    {"go", goCommand},
-    {"help", helpCommand},
-    {"h", helpCommand},
-    {"new", newCommand},
-    {"setboard", setboardCommand},
-    {"log", logCommand},
-    {"nolog", nologCommand},
-    {"debug", debugCommand},
-    {"minmaxbook", minmaxbookCommand},
-    {"test", testWordCommand},
-    {"book", bookCommand},
-    {"nobook", nobookCommand},
-    {"ping", pingCommand},
-    {"protover", protoverCommand},
-    {"variant", variantCommand},
-    {"result", resultCommand},
-    {"exit", exitCommand},
-    {"quit", quitCommand},
-    {"hash", hashCommand},
-    {"hashp", hashpCommand},
-    {"hasha", hashaCommand},
-    {"sd", sdCommand},
-    {"st", stCommand},
-    {"time", timeWordCommand},
-    {"otim", otimCommand},
-    {"level", levelWordCommand},
-    {"name", nameCommand},
-    {"white", whiteCommand},
-    {"black", blackCommand},
-    {"easy", easyCommand},
-    {"hard", hardCommand},
-    {"post", postCommand},
-    {"nopost", nopostCommand},
-    {"xboard", xboardCommand},
-    {"analyze", analyzeCommand},
-    {".", ignoredCommand},
-    {"benchsearch", benchsearchWordCommand},
-    {"bench", benchWordCommand},
-    {"auto", autoCommand},
-    {"force", forceCommand},
-    {"random", ignoredCommand},
-    {"computer", ignoredCommand},
-    {"accepted", ignoredWithArgumentCommand},
-    {"rejected", ignoredWithArgumentCommand},
-    {"perft", perftWordCommand},
-    {"divide", divideWordCommand},
-    {"eval", evalWordCommand},
+    {"?", goCommand, ENDS_PONDER},
+    {"go", goCommand, ENDS_PONDER},
+    {"help", helpCommand, KEEPS_PONDER},
+    {"h", helpCommand, KEEPS_PONDER},
+    {"new", newCommand, ENDS_PONDER},
+    {"undo", undoCommand, KEEPS_PONDER},
+    {"remove", removeCommand, KEEPS_PONDER},
+    {"setboard", setboardCommand, ENDS_PONDER},
+    {"log", logCommand, KEEPS_PONDER},
+    {"nolog", nologCommand, KEEPS_PONDER},
+    {"debug", debugCommand, KEEPS_PONDER},
+    {"minmaxbook", minmaxbookCommand, ENDS_PONDER},
+    {"test", testWordCommand, ENDS_PONDER},
+    {"book", bookCommand, KEEPS_PONDER},
+    {"nobook", nobookCommand, KEEPS_PONDER},
+    {"ping", pingCommand, KEEPS_PONDER},
+    {"protover", protoverCommand, KEEPS_PONDER},
+    {"variant", variantCommand, KEEPS_PONDER},
+    {"result", resultCommand, ENDS_PONDER},
+    {"exit", exitCommand, ENDS_PONDER},
+    {"quit", quitCommand, ENDS_PONDER},
+    {"hash", hashCommand, ENDS_PONDER},
+    {"hashp", hashpCommand, ENDS_PONDER},
+    {"hasha", hashaCommand, ENDS_PONDER},
+    {"sd", sdCommand, KEEPS_PONDER},
+    {"st", stCommand, KEEPS_PONDER},
+    {"time", timeWordCommand, KEEPS_PONDER},
+    {"otim", otimCommand, KEEPS_PONDER},
+    {"level", levelWordCommand, KEEPS_PONDER},
+    {"name", nameCommand, KEEPS_PONDER},
+    {"white", whiteCommand, ENDS_PONDER},
+    {"black", blackCommand, ENDS_PONDER},
+    {"easy", easyCommand, ENDS_PONDER},
+    {"hard", hardCommand, KEEPS_PONDER},
+    {"post", postCommand, KEEPS_PONDER},
+    {"nopost", nopostCommand, KEEPS_PONDER},
+    {"xboard", xboardCommand, KEEPS_PONDER},
+    {"analyze", analyzeCommand, ENDS_PONDER},
+    {".", ignoredCommand, KEEPS_PONDER},
+    {"benchsearch", benchsearchWordCommand, ENDS_PONDER},
+    {"bench", benchWordCommand, ENDS_PONDER},
+    {"auto", autoCommand, ENDS_PONDER},
+    {"force", forceCommand, ENDS_PONDER},
+    {"random", ignoredCommand, KEEPS_PONDER},
+    {"computer", ignoredCommand, KEEPS_PONDER},
+    {"accepted", ignoredWithArgumentCommand, KEEPS_PONDER},
+    {"rejected", ignoredWithArgumentCommand, KEEPS_PONDER},
+    {"perft", perftWordCommand, ENDS_PONDER},
+    {"divide", divideWordCommand, ENDS_PONDER},
+    {"eval", evalWordCommand, ENDS_PONDER},
 };
 
-static CommandHandler findCommand(const char* word) {
+static const Command* findCommand(const char* word) {
     for (const Command& command : COMMANDS)
-        if (strcmp(word, command.name) == 0) return command.run;
+        if (strcmp(word, command.name) == 0) return &command;
     return nullptr;
 }
 
@@ -83,9 +92,10 @@ void interpret(char** words) {
     while (words != nullptr && *words != nullptr) {
         char* word = *words++;
         while (*word == '-') word++;
-        CommandHandler run = findCommand(word);
-        if (run != nullptr) {
-            words = run(words);
+        const Command* command = findCommand(word);
+        if (command != nullptr) {
+            if (command->ponder == ENDS_PONDER) stopPondering();
+            words = command->run(words);
         } else if (strlen(word) > LONGEST_MOVE_WORD) {
             printf("\n%s: unknown command\n\n", word);
         } else if (*word != '\0') {

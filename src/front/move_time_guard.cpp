@@ -61,6 +61,8 @@ void armMoveTimeGuard() {
                                                    hardTimeLimit, fixedTimePerMove && guiTimeLeft >= 0);
 }
 
+void disarmMoveTimeGuard() { guardDeadline = 0; }
+
 void checkMoveTimeGuard() {
     if (guardDeadline == 0 || clockMicros() < guardDeadline) return;
     guardDeadline = 0;

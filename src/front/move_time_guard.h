@@ -6,6 +6,8 @@ namespace varno {
 
 // Starts the guard for a search just woken in normal or autoplay mode.
 void armMoveTimeGuard();
+// No search to watch: a search on the opponent's time has no deadline.
+void disarmMoveTimeGuard();
 // Raises the abort flag once the running search has used its share.
 void checkMoveTimeGuard();
 // How long the input loop may wait for input: 0.1 s, less when the guard's

@@ -8,13 +8,26 @@
 namespace varno {
 
 void handleUserMove(const char* text) {
+    // While the expected reply is on the board, the game position is the
+    // one before it.
+    const bool pondering = ponderState.active;
+    const Move* first = pondering ? ponderState.opponentMoves : rootMoves;
+    const Move* last = pondering ? ponderState.opponentMovesEnd : rootMovesEnd;
     Move move;
-    if (!textToMove(text, &move, rootMoves, rootMovesEnd)) {
+    if (!textToMove(text, &move, first, last)) {
         printf("\nillegal move: %s\n", text);
         return;
     }
-    // The engine is thinking on its own move: not the opponent's turn.
-    if (!isSearchIdle() && settings.mode == MODE_NORMAL) return;
+    if (pondering) {
+        if (sameMove(move, ponderState.reply)) {
+            ponderHit();
+            return;
+        }
+        stopPondering();
+    } else if (!isSearchIdle() && settings.mode == MODE_NORMAL) {
+        // The engine is thinking on its own move: not the opponent's turn.
+        return;
+    }
 
     stopSearchAndDrop();
     playGameMove(move);

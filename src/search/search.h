@@ -91,10 +91,15 @@ float quiesce(Position* pos, float alpha, float beta);
 extern int64_t remainingTime[3];
 extern int32_t movesToGo[3];
 extern int runningClock;
-extern int64_t softTimeLimit, hardTimeLimit, searchStartTime;
+// Atomic because a ponder hit gives the running search the engine's clock:
+// the main thread moves the start and sets the limits while it searches.
+extern std::atomic<int64_t> softTimeLimit, hardTimeLimit, searchStartTime;
 extern double lastClockReading;     // clockMicros at the last timeStep, 0.0 before
 void resetClocks();
 void timeStep();
+// timeStep with the side whose clock starts given, for a step taken while a
+// search owns the position (a ponder hit).
+void timeStepForSide(int side);
 
 // --- Thinking output and game log -------------------------------------------
 extern bool postEnabled;

@@ -9,7 +9,7 @@ int64_t remainingTime[3];
 int32_t movesToGo[3];
 int runningClock;
 double lastClockReading;
-int64_t softTimeLimit, hardTimeLimit, searchStartTime;
+std::atomic<int64_t> softTimeLimit{0}, hardTimeLimit{0}, searchStartTime{0};
 
 void resetClocks() {
     for (int i = 0; i < 3; i++) {
@@ -22,7 +22,9 @@ void resetClocks() {
 // Charges the time since the last step to the clock that was running, starts
 // the clock of the side to move and derives the limits from it.  Done in long
 // double; every conversion back to an integer truncates toward zero.
-void timeStep() {
+void timeStep() { timeStepForSide(position.sideToMove); }
+
+void timeStepForSide(int side) {
     int64_t now = clockMicros();
     int i = runningClock + 1;
     if (--movesToGo[i] == 0) {
@@ -33,7 +35,7 @@ void timeStep() {
                                             lastClockReading - static_cast<long double>(now));
 
     bool idle = settings.mode == MODE_FORCE || settings.mode == MODE_ANALYZE;
-    runningClock = idle ? 0 : position.sideToMove;
+    runningClock = idle ? 0 : side;
     lastClockReading = static_cast<double>(now);
 
     long double left = static_cast<long double>(remainingTime[runningClock + 1]);

@@ -34,6 +34,8 @@ const char* const FEATURES =
 const char* const HELP =
     "\n"
     "new                 reset board to start position, set computer to black\n"
+    "undo                take back one half move\n"
+    "remove              take back one move of each side\n"
     "setboard <position> set board to a specific position, set computer to black\n"
     "                    position must be given in fen notation\n"
     "stat                printf some more or less useful statistics in html format\n"
@@ -89,8 +91,14 @@ const ReplyCase REPLY_CASES[] = {
      "\n\npiece hashtables set to 8 MBytes, 1024 k Entrys each\n\n"
      "\n\nusage: hashp <hashsize in MByte>\n\n"
      "\n\nusage: hasha <hashsize in MByte>\n\n"},
-    {"MoveLikeWordsThatAreNoMoves", "stat\nundo\nremove\nmove\n",
-     "\n\nillegal move: stat\n\n\nillegal move: undo\n\n\nillegal move: remove\n\n\nillegal move: move\n"},
+    {"MoveLikeWordsThatAreNoMoves", "stat\nmove\n", "\n\nillegal move: stat\n\n\nillegal move: move\n"},
+    // Nothing goes back past the set-up; a refused takeback changes nothing.
+    {"TakebackAtTheStart", "undo\nremove\nnew\nundo\n",
+     "\n\nError (no move to take back): undo\n\n\nError (no move to take back): remove\n\n"
+     "\n\nError (no move to take back): undo\n"},
+    {"TakebackPastTheSetUp", "new\nforce\ne2e4\nremove\nundo\nundo\ne2e4\n",
+     "\n\n\nforce mode on\n\n\n\n\nError (no move to take back): remove\n\n"
+     "\n\nError (no move to take back): undo\n\n"},
     {"SevenLetterWordThenMore", "zzzzzzz ping 3\n", "\n\nzzzzzzz: unknown command\n\n\npong 3\n"},
     {"LeadingDashes", "--ping 5\n", "\n\npong 5\n"},
     {"SwitchReplies", "easy\nhard\npost\nnopost\nbook\nnobook\nlog\nnolog\n",

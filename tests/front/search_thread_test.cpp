@@ -42,7 +42,7 @@ protected:
     static void SetUpTestSuite() {
         varno_test::initEngineOnce();
         setupStartPosition();
-        startSearchThread();
+        if (!searchThreadStarted.load()) startSearchThread();
         while (!searchThreadStarted.load()) sched_yield();
         while (!isSearchIdle()) sched_yield();
     }

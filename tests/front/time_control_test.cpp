@@ -105,7 +105,9 @@ TEST(MoveTimeGuard, SlowControlsKeepTheSearchsOwnLimitsUntilTheClockRunsShort) {
     for (int32_t m = 40; m >= 1; m--) {
         int64_t r = 300000000LL * m / 40;
         int64_t budget = moveTimeBudget(r, m, softLimit(r, m), hardLimit(r, m), false);
-        if (m >= 10) EXPECT_GT(budget, hardLimit(r, m) + 2000000) << m;
+        if (m >= 10) {
+            EXPECT_GT(budget, hardLimit(r, m) + 2000000) << m;
+        }
         EXPECT_LE(budget, r / 2) << m;
     }
     EXPECT_EQ(moveTimeBudget(300000000, 40, 3658536, 14634146, false), 16834146);

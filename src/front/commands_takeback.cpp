@@ -1,0 +1,36 @@
+// Takeback: "undo" takes back one ply, "remove" two (one move of each side,
+// the opponent then being on move again).  Nothing goes back past the last
+// set-up; a takeback that would is refused and changes nothing.
+#include <cstdio>
+
+#include "front/commands.h"
+#include "front/front.h"
+#include "position/position.h"
+
+namespace varno {
+
+// The game's plies since the set-up; a pondered reply on the board is no
+// part of the game yet.
+static int gamePlies() {
+    return gamePly(&position) - (ponderState.active ? 1 : 0);
+}
+
+static char** takeBack(const char* word, int plies) {
+    if (gamePlies() < plies) {
+        printf("\nError (no move to take back): %s\n", word);
+        return nullptr;
+    }
+    stopPondering();
+    stopSearchAndDrop();
+    engineMovePending.store(false);
+    for (int i = 0; i < plies; i++) takeBackGameMove();
+    refreshGamePosition();
+    if (settings.mode == MODE_ANALYZE) restartAnalysis();
+    return nullptr;
+}
+
+char** undoCommand(char**) { return takeBack("undo", 1); }
+
+char** removeCommand(char**) { return takeBack("remove", 2); }
+
+}  // namespace varno
