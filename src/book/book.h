@@ -19,7 +19,7 @@ static_assert(sizeof(BookEntry) == 16);
 
 extern BookEntry* book;
 extern int64_t bookCount;
-extern bool bookDisabled;
+extern RelaxedAtomic<bool> bookDisabled;
 
 void loadBook();
 int compareBookEntries(const void* a, const void* b);

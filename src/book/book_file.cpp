@@ -10,7 +10,7 @@ namespace varno {
 
 BookEntry* book = nullptr;
 int64_t bookCount = 0;
-bool bookDisabled = false;
+RelaxedAtomic<bool> bookDisabled = false;
 
 static bool bookLoaded = false;
 

@@ -9,22 +9,6 @@
 
 namespace varno {
 
-// A value one thread writes while the other reads it: relaxed atomic loads
-// and stores, yet copyable, so that records holding it stay plain values.
-template <typename T>
-struct RelaxedAtomic {
-    std::atomic<T> value;
-    constexpr RelaxedAtomic(T initial = T()) : value(initial) {}
-    RelaxedAtomic(const RelaxedAtomic& other) : value(other.load()) {}
-    RelaxedAtomic& operator=(const RelaxedAtomic& other) { return *this = other.load(); }
-    RelaxedAtomic& operator=(T v) {
-        value.store(v, std::memory_order_relaxed);
-        return *this;
-    }
-    T load() const { return value.load(std::memory_order_relaxed); }
-    operator T() const { return load(); }
-};
-
 // What the protocol's commands set and what the search is tuned by.
 // Time arrays are indexed by sideToMove + 1 (0 Black, 1 no side, 2 White).
 struct EngineSettings {

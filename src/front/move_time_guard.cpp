@@ -56,7 +56,7 @@ void armMoveTimeGuard() {
         return;
     }
     int clock = runningClock + 1;
-    int64_t timeLeft = guiTimeLeft >= 0 ? guiTimeLeft : remainingTime[clock];
+    int64_t timeLeft = guiTimeLeft >= 0 ? guiTimeLeft : remainingTime[clock].load();
     guardDeadline = clockMicros() + moveTimeBudget(timeLeft, movesToGo[clock], softTimeLimit,
                                                    hardTimeLimit, fixedTimePerMove && guiTimeLeft >= 0);
 }

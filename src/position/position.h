@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "position/relaxed_atomic.h"
+
 namespace varno {
 
 // ---------------------------------------------------------------------------

@@ -6,7 +6,7 @@
 
 namespace varno {
 
-bool gameLogEnabled = false;
+RelaxedAtomic<bool> gameLogEnabled = false;
 FILE* gameLogFile = nullptr;
 
 static constexpr const char FRAME_LINE[] = "       +---+---+---+---+---+---+---+---+\n";

@@ -88,13 +88,13 @@ int nullMoveMaterial(const Position* pos);
 float quiesce(Position* pos, float alpha, float beta);
 
 // --- Time management ---------------------------------------------------------
-extern int64_t remainingTime[3];
-extern int32_t movesToGo[3];
-extern int runningClock;
+extern RelaxedAtomic<int64_t> remainingTime[3];
+extern RelaxedAtomic<int32_t> movesToGo[3];
+extern RelaxedAtomic<int> runningClock;
 // Atomic because a ponder hit gives the running search the engine's clock:
 // the main thread moves the start and sets the limits while it searches.
 extern std::atomic<int64_t> softTimeLimit, hardTimeLimit, searchStartTime;
-extern double lastClockReading;     // clockMicros at the last timeStep, 0.0 before
+extern RelaxedAtomic<double> lastClockReading;     // clockMicros at the last timeStep, 0.0 before
 void resetClocks();
 void timeStep();
 // timeStep with the side whose clock starts given, for a step taken while a
@@ -102,8 +102,8 @@ void timeStep();
 void timeStepForSide(int side);
 
 // --- Thinking output and game log -------------------------------------------
-extern bool postEnabled;
-extern bool gameLogEnabled;
+extern RelaxedAtomic<bool> postEnabled;
+extern RelaxedAtomic<bool> gameLogEnabled;
 extern FILE* gameLogFile;
 void printThinking(Move head, float score, int depth);
 // The principal variation from head through the table's best moves; out

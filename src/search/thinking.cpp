@@ -8,7 +8,7 @@
 
 namespace varno {
 
-bool postEnabled = false;
+RelaxedAtomic<bool> postEnabled = false;
 ThinkingReporter thinkingReporter = nullptr;
 
 constexpr int MAX_VARIATION = 16384;

@@ -5,10 +5,12 @@
 
 namespace varno {
 
-int64_t remainingTime[3];
-int32_t movesToGo[3];
-int runningClock;
-double lastClockReading;
+// Written by whichever thread runs the time step (the search thread when it
+// starts, the main thread on "go" and moves) while the other may read them.
+RelaxedAtomic<int64_t> remainingTime[3];
+RelaxedAtomic<int32_t> movesToGo[3];
+RelaxedAtomic<int> runningClock;
+RelaxedAtomic<double> lastClockReading;
 std::atomic<int64_t> softTimeLimit{0}, hardTimeLimit{0}, searchStartTime{0};
 
 void resetClocks() {
