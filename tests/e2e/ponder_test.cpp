@@ -1,0 +1,229 @@
+// Pondering, takeback and analysis that follows the board, through the real
+// binary.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+using namespace varno_test;
+
+namespace {
+
+const char* const MIDDLEGAME = "r1bq1rk1/pp4bp/2np4/2p1p1p1/P1N1P3/1P1P1NP1/1BP1QPKP/1R3R2 b - -";
+const std::regex MOVE_TEXT("(0-0|0-0-0|[KQRBN]?[a-h][1-8][-x][a-h][1-8][QRBN]?)\\+?");
+
+struct Thinking {
+    int depth;
+    std::string variation;
+    std::vector<std::string> moves;   // the variation, without move numbers
+};
+
+// The thinking lines of text, in order.
+std::vector<Thinking> thinkingLines(const std::string& text) {
+    static const std::regex line("(^|\n) ?(\\d+) +-?\\d+ +\\d+ +\\d+ ([^\n]*)(?=\n)");
+    std::vector<Thinking> out;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it) {
+        Thinking t{std::stoi((*it)[2]), (*it)[3].str(), {}};
+        std::istringstream words((*it)[3].str());
+        std::string w;
+        while (words >> w) {
+            if (w.rfind("...", 0) == 0) w = w.substr(3);
+            if (!w.empty() && w.back() != '.') t.moves.push_back(w);
+        }
+        out.push_back(t);
+    }
+    return out;
+}
+
+// The move of the next "\nmove %s\n\n" at or after *from; empty on timeout.
+std::string nextEngineMove(EngineProcess* engine, size_t* from, double timeout = 20) {
+    size_t at = waitForOutputFrom(engine, "\nmove ", *from, timeout);
+    if (at == std::string::npos) return "";
+    size_t end = waitForOutputFrom(engine, "\n\n", at + 6, timeout);
+    if (end == std::string::npos) return "";
+    *from = end;
+    return engine->output.substr(at + 6, end - at - 6);
+}
+
+// The engine on MIDDLEGAME with thinking output and a clock of one second,
+// so that each of its moves takes a fraction of a second; returns the
+// offset just after its first move, or 0.
+size_t playFirstMove(EngineProcess* engine, std::string* move) {
+    if (!startEngine(engine)) return 0;
+    sendText(engine, std::string("setboard ") + MIDDLEGAME + "\nnobook\npost\ntime 100\ngo\n");
+    size_t from = 0;
+    *move = nextEngineMove(engine, &from);
+    return std::regex_match(*move, MOVE_TEXT) ? from : 0;
+}
+
+// The variation of the last thinking line before offset: the engine's move
+// and the reply it expects.
+std::vector<std::string> lastVariation(const std::string& output, size_t offset) {
+    std::vector<Thinking> lines = thinkingLines(output.substr(0, offset));
+    return lines.empty() ? std::vector<std::string>{} : lines.back().moves;
+}
+
+// The expected reply: the search goes on, so its thinking never starts
+// again at the first depths, and it answers with a legal move.
+TEST(PonderThroughTheBinary, AHitGoesOnWithTheSearchAndMoves) {
+    EngineProcess engine;
+    std::string first;
+    size_t from = playFirstMove(&engine, &first);
+    ASSERT_GT(from, 0u) << engine.output;
+    std::vector<std::string> pv = lastVariation(engine.output, from);
+    ASSERT_GE(pv.size(), 2u) << engine.output;
+    // The ponder search posts its thinking on the opponent's time.
+    collectOutput(&engine, 0.5);
+    std::vector<Thinking> pondered = thinkingLines(engine.output.substr(from));
+    ASSERT_FALSE(pondered.empty()) << engine.output.substr(from);
+    ASSERT_EQ(pondered.back().moves.size() > 0, true);
+    const int ponderDepth = pondered.back().depth;
+
+    size_t hit = engine.output.size();
+    sendText(&engine, "time 100\n" + pv[1] + "\n");
+    size_t after = hit;
+    std::string second = nextEngineMove(&engine, &after);
+    EXPECT_TRUE(std::regex_match(second, MOVE_TEXT)) << engine.output.substr(hit);
+    EXPECT_EQ(engine.output.find("illegal move", hit), std::string::npos);
+    for (const Thinking& t : thinkingLines(engine.output.substr(hit, after - hit)))
+        EXPECT_GE(t.depth, ponderDepth) << engine.output.substr(hit, after - hit);
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+// Any other reply: the engine answers it with a legal move of its own.
+TEST(PonderThroughTheBinary, AMissIsAnsweredAsUsual) {
+    EngineProcess engine;
+    std::string first;
+    size_t from = playFirstMove(&engine, &first);
+    ASSERT_GT(from, 0u) << engine.output;
+    std::vector<std::string> pv = lastVariation(engine.output, from);
+    ASSERT_GE(pv.size(), 2u);
+    const std::string miss = pv[1] == "h3" ? "a5" : "h3";
+    collectOutput(&engine, 0.2);
+    size_t sent = engine.output.size();
+    sendText(&engine, "time 100\n" + miss + "\n");
+    size_t after = sent;
+    std::string second = nextEngineMove(&engine, &after);
+    EXPECT_TRUE(std::regex_match(second, MOVE_TEXT)) << engine.output.substr(sent);
+    EXPECT_EQ(engine.output.find("illegal move", sent), std::string::npos);
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+// Commands during pondering: the reply is taken back, no move comes, and the
+// game goes on from the engine's move.
+TEST(PonderThroughTheBinary, ForceNewSetboardAndQuitDuringPonderingLeaveNoTrace) {
+    const std::vector<std::string> commands = {"force", "new", "setboard 4k3/8/8/8/8/8/8/4K2R w K -", "quit"};
+    for (const std::string& command : commands) {
+        EngineProcess engine;
+        std::string first;
+        size_t from = playFirstMove(&engine, &first);
+        ASSERT_GT(from, 0u) << engine.output;
+        collectOutput(&engine, 0.2);
+        ASSERT_FALSE(thinkingLines(engine.output.substr(from)).empty()) << command;
+        size_t sent = engine.output.size();
+        sendText(&engine, command + "\nping 1\n");
+        if (command == "quit") {
+            EXPECT_EQ(finishEngine(&engine, 5), 0);
+            EXPECT_EQ(engine.output.find("move", sent), std::string::npos);
+            continue;
+        }
+        ASSERT_NE(waitForOutputFrom(&engine, "pong 1", sent, 5), std::string::npos) << command;
+        collectOutput(&engine, 0.3);
+        EXPECT_EQ(engine.output.find("\nmove ", sent), std::string::npos) << command;
+        // The game stands as it was: after force, one undo takes back the
+        // engine's move (37 moves on the board it searched); after new and
+        // setboard the board is theirs.
+        size_t checked = engine.output.size();
+        sendText(&engine, command == "force" ? "undo\nperft 1\n" : "perft 1\n");
+        const std::string count = command == "force" ? "perft 1: 37 nodes"
+                                  : command == "new" ? "perft 1: 20 nodes"
+                                                     : "perft 1: 15 nodes";
+        EXPECT_NE(waitForOutputFrom(&engine, count, checked, 10), std::string::npos)
+            << command << engine.output.substr(checked);
+        sendText(&engine, "quit\n");
+        EXPECT_EQ(finishEngine(&engine), 0);
+    }
+}
+
+// undo and remove after the engine's and the opponent's moves, with and
+// without pondering: the board is the start position again (perft 3 counts
+// 8,902 positions there), and the game plays on.
+TEST(TakebackThroughTheBinary, UndoAndRemoveThenPlayOn) {
+    for (const char* ponder : {"easy", "hard"}) {
+        EngineProcess engine;
+        ASSERT_TRUE(startEngine(&engine));
+        sendText(&engine, std::string("new\nnobook\n") + ponder + "\ntime 100\ne2e4\n");
+        size_t from = 0;
+        ASSERT_TRUE(std::regex_match(nextEngineMove(&engine, &from), MOVE_TEXT)) << engine.output;
+        sendText(&engine, "remove\nperft 3\n");
+        ASSERT_NE(waitForOutputFrom(&engine, "perft 3: 8902 nodes", from, 10), std::string::npos)
+            << engine.output.substr(from);
+        // Play on: the same move again is answered again.
+        size_t again = engine.output.size();
+        sendText(&engine, "time 100\ne2e4\n");
+        ASSERT_TRUE(std::regex_match(nextEngineMove(&engine, &again), MOVE_TEXT)) << engine.output.substr(again);
+        // In force mode, undo takes back the engine's move, then White's.
+        size_t back = engine.output.size();
+        sendText(&engine, "force\nundo\nundo\nperft 3\n");
+        ASSERT_NE(waitForOutputFrom(&engine, "perft 3: 8902 nodes", back, 10), std::string::npos)
+            << engine.output.substr(back);
+        EXPECT_EQ(engine.output.find("Error", from), std::string::npos) << engine.output.substr(from);
+        EXPECT_EQ(engine.output.find("illegal move"), std::string::npos) << engine.output;
+        sendText(&engine, "quit\n");
+        EXPECT_EQ(finishEngine(&engine), 0);
+    }
+}
+
+// Waits for a thinking line at or after from whose variation starts with
+// prefix; true when one came.
+bool waitForVariation(EngineProcess* engine, const std::string& prefix, size_t from) {
+    for (double waited = 0; waited < 10; waited += 0.05) {
+        for (const Thinking& t : thinkingLines(engine->output.substr(from)))
+            if (t.variation.rfind(prefix, 0) == 0) return true;
+        collectOutput(engine, 0.05);
+    }
+    return false;
+}
+
+// In analyze mode the analysis goes on with the board after new, setboard,
+// undo and remove: with White to move the variation starts with the move
+// number, with Black to move with three dots.
+TEST(AnalysisThroughTheBinary, FollowsNewSetboardUndoAndRemove) {
+    EngineProcess engine;
+    ASSERT_TRUE(startEngine(&engine));
+    sendText(&engine, "new\npost\nanalyze\n");
+    ASSERT_TRUE(waitForOutput(&engine, "\nanalysis mode on \n\n"));
+    struct Step {
+        std::string line;
+        std::string starts;   // the variation of the analysis that follows
+    };
+    const std::vector<Step> steps = {
+        {"e2e4", "..."},
+        {"e7e5", "2. "},
+        {"undo", "..."},
+        {"e7e5", "2. "},
+        {"remove", "1. "},
+        {"setboard 4k3/8/8/8/8/8/8/4K2R b K -", "..."},
+        {"new", "1. "},
+    };
+    for (const Step& step : steps) {
+        size_t from = engine.output.size();
+        sendText(&engine, step.line + "\n");
+        EXPECT_TRUE(waitForVariation(&engine, step.starts, from)) << step.line << engine.output.substr(from);
+    }
+    sendText(&engine, "exit\n");
+    ASSERT_TRUE(waitForOutput(&engine, "\nanalysis mode off \n\n"));
+    collectOutput(&engine, 0.2);
+    EXPECT_EQ(engine.output.find("move "), std::string::npos);
+    EXPECT_EQ(engine.output.find("Error"), std::string::npos);
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+}  // namespace
