@@ -109,6 +109,20 @@ Move* searchRoot(Position* pos, Move* first, Move* last) {
     return last;
 }
 
+bool firstLegalMove(Position* pos, const Move* first, const Move* last, Move* out) {
+    const int32_t side = pos->sideToMove;
+    for (const Move* m = first; m < last; ++m) {
+        makeMove(pos, *m);
+        const bool legal = !kingAttacked(pos, side);
+        unmakeMove(pos);
+        if (legal) {
+            *out = *m;
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 void iterate(int maxDepth) {
@@ -178,6 +192,11 @@ void iterate(int maxDepth) {
     // score of its own (-512 would read as being mated): the best move is
     // the last iteration's, and so is its score.
     if (aborted() && rootBestScore == -512.0f && !isNoMove(rootBestMove))
+        rootBestScore = previousBestScore;
+    // Stopped before any root move came back (a time guard or a stop right
+    // at the start): no move would read as "no legal move", so the engine
+    // plays the first legal move of the sorted list instead.
+    if (aborted() && isNoMove(rootBestMove) && firstLegalMove(pos, list, end, &rootBestMove))
         rootBestScore = previousBestScore;
     printThinking(rootBestMove, rootBestScore, iterationDepth);
 }

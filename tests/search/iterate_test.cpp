@@ -233,6 +233,22 @@ TEST(Iterate, HardLimitStopsTheSearchWithAMove) {
     varno::hardTimeLimit = 0;
 }
 
+TEST(Iterate, StopBeforeAnyRootMoveReturnsStillPlaysALegalMove) {
+    // Black to move and in no danger; the hard limit is long past when the
+    // search starts, so no root move's search comes back.
+    prepareRoot("rnbqkbnr/ppp1pppp/8/8/4p3/2N2N2/PPPP1PPP/R1BQKB1R b KQkq - 1 3");
+    varno::hardTimeLimit = -1000000000;
+    iterate(FULL_DEPTH);
+    EXPECT_TRUE(varno::abortSearch.load());
+    const std::string best = coordinate(varno::rootBestMove);
+    bool legal = false;
+    for (varno::Move* m = varno::rootMoves; m < varno::rootMovesEnd; ++m)
+        legal |= coordinate(*m) == best;
+    EXPECT_TRUE(legal) << best;
+    EXPECT_GT(varno::rootBestScore, -128.0f);
+    varno::hardTimeLimit = 0;
+}
+
 TEST(Iterate, AbortFromAnotherThreadKeepsTheLastBestMove) {
     prepareRoot(varno::START_FEN);
     const varno::UndoEntry* top = varno::position.undoTop;
