@@ -313,6 +313,8 @@ std::vector<BadInput> argumentCases() {
                     "\n\npawn hashtable set to 0 MBytes, 0 k Entrys\n\n"
                     "\n\npiece hashtables set to 0 MBytes, 0 k Entrys each\n\n\n",
                     Then::Here, START_MOVES));
+    // A control of -1 moves: the clock's count of moves to go reaches 0.
+    c.push_back(bad("level_minus_one_moves", "level -1 1 0\n", "\n", Then::NewGameAsSet));
     // "level" with some of its three arguments.
     c.push_back(bad("level_one_argument", "level 40\n", usage("level <moves> <time> <increment>")));
     c.push_back(bad("level_two_arguments", "level 40 5\n", usage("level <moves> <time> <increment>")));
