@@ -38,8 +38,19 @@ static bool goPending = false;     // a "go" not yet answered with "bestmove"
 static bool holdResult = false;    // answer only after "stop" ("ponderhit")
 static bool resultReady = false;   // the held search has ended
 static bool pondering = false;     // a "go ponder" waiting for its "ponderhit"
-static GoRequest ponderRequest;    // its clock figures, for the hit
 static float scoreBeforePonder;    // previousBestScore before the ponder search
+
+// What a "go ponder" line gives the search once the move pondered on is
+// played: worked out from its clock figures while the search thread is still
+// idle (the time step reads the position, which the ponder search owns), and
+// handed to the running search at the hit.
+struct PonderHitLimits {
+    bool timed;
+    bool infinite;
+    int side;                       // the side to move, whose clock then runs
+    int64_t softTimeLimit, hardTimeLimit;
+};
+static PonderHitLimits ponderHitLimits;
 
 constexpr int64_t LARGEST_MILLIS = 1000000000000;   // 31 years; no product overflows
 constexpr int64_t LARGEST_COUNT = 1000000000000;
@@ -244,8 +255,13 @@ void uciGoCommand(char** args) {
     holdResult = r.infinite || r.ponder;
     resultReady = false;
     if (r.ponder) {
-        ponderRequest = r;
         scoreBeforePonder = previousBestScore;
+        ponderHitLimits = PonderHitLimits{!r.infinite && isTimed(r), r.infinite, position.sideToMove, 0, 0};
+        if (ponderHitLimits.timed) {
+            setClocksFromGui(r);
+            ponderHitLimits.softTimeLimit = softTimeLimit;
+            ponderHitLimits.hardTimeLimit = hardTimeLimit;
+        }
     }
     if (!r.infinite && !r.ponder && isTimed(r)) setClocksFromGui(r);
     else liftTimeLimits();
@@ -254,19 +270,24 @@ void uciGoCommand(char** args) {
 }
 
 // The move pondered on was played: the running search becomes the
-// engine's own, with the clock of the "go ponder" line counted from now.
+// engine's own, with the clock of the "go ponder" line counted from now (the
+// GUI's clock of the engine starts at the hit).  The start moves first, so
+// that the limits are never measured from the start of the ponder search.
 // A ponder search that has ended by itself already is answered at once.
 void uciPonderhitCommand(char**) {
     if (!goPending || !pondering) return;
     pondering = false;
-    holdResult = ponderRequest.infinite;
+    holdResult = ponderHitLimits.infinite;
     if (resultReady && !holdResult) {
         printBestMove();
         return;
     }
-    if (holdResult || !isTimed(ponderRequest)) return;
+    if (!ponderHitLimits.timed) return;
     searchStartTime = clockMicros();
-    setClocksFromGui(ponderRequest);
+    softTimeLimit = ponderHitLimits.softTimeLimit;
+    hardTimeLimit = ponderHitLimits.hardTimeLimit;
+    runningClock = ponderHitLimits.side;
+    settings.mode = MODE_NORMAL;
     armMoveTimeGuard();
 }
 

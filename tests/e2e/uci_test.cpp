@@ -257,7 +257,7 @@ TEST(UciSession, TimedSearchesAnswerWithinTheClock) {
     for (const char* go : {"go wtime 300 btime 300\n", "go movetime 200\n",
                            "go wtime 500 btime 500 winc 100 binc 100 movestogo 1\n", "go wtime 0 btime 0\n"}) {
         std::string output = searchOf(&engine, middlegame + go, 3);
-        EXPECT_TRUE(std::regex_search(output, std::regex("\nbestmove [a-h][1-8][a-h][1-8]"))) << go << output;
+        EXPECT_TRUE(std::regex_match(lastLine(output), std::regex("bestmove [a-h][1-8][a-h][1-8].*"))) << go << output;
     }
     sendText(&engine, "quit\n");
     EXPECT_EQ(finishEngine(&engine), 0);
@@ -379,11 +379,11 @@ TEST(UciSession, GoWithBadArgumentsStillSearches) {
     EngineProcess engine;
     startUci(&engine);
     std::string output = searchOf(&engine, BACK_RANK_FEN +
-                                               "\ngo wtime -5 btime x winc 10 searchmoves a1a2 g1f1 depth 3 "
+                                               "\ngo wtime 100000 btime -5 winc x searchmoves a1a2 g1f1 depth 3 "
                                                "mate frog\n");
     EXPECT_EQ(output.substr(0, output.find("info depth")),
-              "info string go: wtime -5 is negative, taken as 0\n"
-              "info string go: btime needs a number, not x\n"
+              "info string go: btime -5 is negative, taken as 0\n"
+              "info string go: winc needs a number, not x\n"
               "info string go: searchmoves is not supported, every move is searched\n"
               "info string go: mate needs a number, not frog\n");
     EXPECT_EQ(lastLine(output), "bestmove a1a8");
