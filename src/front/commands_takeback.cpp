@@ -10,9 +10,11 @@
 namespace varno {
 
 // The game's plies since the set-up; a pondered reply on the board is no
-// part of the game yet.
+// part of the game yet.  A running search owns the undo stack: its root's
+// count was taken when it was woken.
 static int gamePlies() {
-    return gamePly(&position) - (ponderState.active ? 1 : 0);
+    int plies = isSearchIdle() ? gamePly(&position) : searchRootPly;
+    return plies - (ponderState.active ? 1 : 0);
 }
 
 static char** takeBack(const char* word, int plies) {

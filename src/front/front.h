@@ -68,6 +68,9 @@ void stopSearch();
 // announced, for the commands that change the game or the mode.
 void stopSearchAndDrop();
 void wakeSearch();
+// The game plies below the position of the last search woken: what the main
+// thread may know of the undo stack while that search owns the position.
+extern int searchRootPly;
 void* searchThreadMain(void* unused);
 
 // --- Command interpreter ------------------------------------------------------

@@ -18,6 +18,7 @@ namespace varno {
 std::atomic<bool> searchThreadStarted{false};
 std::atomic<bool> searchFinished{false};
 std::atomic<bool> engineMovePending{false};
+int searchRootPly = 0;
 
 static pthread_mutex_t searchMutex = PTHREAD_MUTEX_INITIALIZER;
 static pthread_cond_t searchWake = PTHREAD_COND_INITIALIZER;
@@ -102,6 +103,7 @@ void stopSearchAndDrop() {
 // without the mutex held.
 void wakeSearch() {
     if (pthread_mutex_trylock(&searchMutex) != 0) return;
+    searchRootPly = gamePly(&position);
     searchFinished.store(false);
     searchRequested = true;
     armMoveTimeGuard();

@@ -477,11 +477,11 @@ TEST_F(Ponder, TakebacksDuringPonderingCountTheGameOnly) {
         setupGameFromFen(MIDDLEGAME);
         run({"force"});
         run({"a8b8"});
-        settings.mode = MODE_NORMAL;
         const Snapshot beforeOpponent = snapshot();
-        shortClock(-position.sideToMove);   // the engine answers
         run({"a4a5"});
         const Snapshot beforeEngine = snapshot();
+        shortClock(position.sideToMove);
+        run({"go"});
         ASSERT_TRUE(waitUntil(searchDone, 20));
         handleFinishedSearch();
         ASSERT_TRUE(ponderState.active) << t;
