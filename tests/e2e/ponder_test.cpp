@@ -49,12 +49,12 @@ std::string nextEngineMove(EngineProcess* engine, size_t* from, double timeout =
     return engine->output.substr(at + 6, end - at - 6);
 }
 
-// The engine on MIDDLEGAME with thinking output and a clock of one second,
-// so that each of its moves takes a fraction of a second; returns the
-// offset just after its first move, or 0.
+// The engine on MIDDLEGAME with thinking output and a clock of 20 seconds
+// for the game (the move time guard then stops each search after a fiftieth
+// of it, about 0.4 s); returns the offset just after its first move, or 0.
 size_t playFirstMove(EngineProcess* engine, std::string* move) {
     if (!startEngine(engine)) return 0;
-    sendText(engine, std::string("setboard ") + MIDDLEGAME + "\nnobook\npost\ntime 100\ngo\n");
+    sendText(engine, std::string("setboard ") + MIDDLEGAME + "\nnobook\npost\ntime 2000\ngo\n");
     size_t from = 0;
     *move = nextEngineMove(engine, &from);
     return std::regex_match(*move, MOVE_TEXT) ? from : 0;
@@ -84,7 +84,7 @@ TEST(PonderThroughTheBinary, AHitGoesOnWithTheSearchAndMoves) {
     const int ponderDepth = pondered.back().depth;
 
     size_t hit = engine.output.size();
-    sendText(&engine, "time 100\n" + pv[1] + "\n");
+    sendText(&engine, "time 2000\n" + pv[1] + "\n");
     size_t after = hit;
     std::string second = nextEngineMove(&engine, &after);
     EXPECT_TRUE(std::regex_match(second, MOVE_TEXT)) << engine.output.substr(hit);
@@ -106,7 +106,7 @@ TEST(PonderThroughTheBinary, AMissIsAnsweredAsUsual) {
     const std::string miss = pv[1] == "h3" ? "a5" : "h3";
     collectOutput(&engine, 0.2);
     size_t sent = engine.output.size();
-    sendText(&engine, "time 100\n" + miss + "\n");
+    sendText(&engine, "time 2000\n" + miss + "\n");
     size_t after = sent;
     std::string second = nextEngineMove(&engine, &after);
     EXPECT_TRUE(std::regex_match(second, MOVE_TEXT)) << engine.output.substr(sent);
@@ -158,7 +158,7 @@ TEST(TakebackThroughTheBinary, UndoAndRemoveThenPlayOn) {
     for (const char* ponder : {"easy", "hard"}) {
         EngineProcess engine;
         ASSERT_TRUE(startEngine(&engine));
-        sendText(&engine, std::string("new\nnobook\n") + ponder + "\ntime 100\ne2e4\n");
+        sendText(&engine, std::string("new\nnobook\n") + ponder + "\ntime 2000\ne2e4\n");
         size_t from = 0;
         ASSERT_TRUE(std::regex_match(nextEngineMove(&engine, &from), MOVE_TEXT)) << engine.output;
         sendText(&engine, "remove\nperft 3\n");
@@ -166,7 +166,7 @@ TEST(TakebackThroughTheBinary, UndoAndRemoveThenPlayOn) {
             << engine.output.substr(from);
         // Play on: the same move again is answered again.
         size_t again = engine.output.size();
-        sendText(&engine, "time 100\ne2e4\n");
+        sendText(&engine, "time 2000\ne2e4\n");
         ASSERT_TRUE(std::regex_match(nextEngineMove(&engine, &again), MOVE_TEXT)) << engine.output.substr(again);
         // In force mode, undo takes back the engine's move, then White's.
         size_t back = engine.output.size();
