@@ -134,15 +134,29 @@ def handshake(engine, options, errors):
 
 
 class Clock:
-    def __init__(self, base, increment):
+    def __init__(self, base, increment, moves_per_period):
+        self.base = base
         self.left = [base, base]       # seconds, [white, black]
         self.increment = increment
+        self.moves_per_period = moves_per_period   # 0: the whole game
+        self.made = [0, 0]
+
+    def moved(self, side):
+        """After side's move: the increment, and a new period's time when one ends."""
+        self.left[side] += self.increment
+        self.made[side] += 1
+        if self.moves_per_period and self.made[side] % self.moves_per_period == 0:
+            self.left[side] += self.base
 
 
 def go_line(clock):
     ms = [max(int(t * 1000), 0) for t in clock.left]
     inc = int(clock.increment * 1000)
-    return f"wtime {ms[0]} btime {ms[1]} winc {inc} binc {inc}"
+    line = f"wtime {ms[0]} btime {ms[1]} winc {inc} binc {inc}"
+    if clock.moves_per_period:
+        side = 0 if clock.made[0] == clock.made[1] else 1
+        line += f" movestogo {clock.moves_per_period - clock.made[side] % clock.moves_per_period}"
+    return line
 
 
 def check_info(engine, lines, errors, stats):
@@ -179,7 +193,7 @@ def extra_bestmove(engine, errors, wait=0.0):
 
 
 def play_game(a, b, a_white, referee, args, stats, log):
-    clock = Clock(args.base, args.inc)
+    clock = Clock(args.base, args.inc, args.moves_per_period)
     moves = []
     errors = []
     seen_positions = {}
@@ -246,7 +260,7 @@ def play_game(a, b, a_white, referee, args, stats, log):
             errors.append(f"{mover.name}: lost on time ({-clock.left[side]:.3f} s over)")
             result, reason = ("0-1" if side == 0 else "1-0"), f"{mover.name} lost on time"
             break
-        clock.left[side] += clock.increment
+        clock.moved(side)
         if best not in legal:
             errors.append(f"{mover.name}: illegal move {best} after {' '.join(moves)}")
             result, reason = ("0-1" if side == 0 else "1-0"), f"{mover.name} played an illegal move"
@@ -282,13 +296,15 @@ def main():
     parser.add_argument("--b-option", action="append", default=[], help="NAME=VALUE setoption for B")
     parser.add_argument("--referee", default="/usr/games/stockfish", help="engine that lists legal moves")
     parser.add_argument("--games", type=int, default=2)
-    parser.add_argument("--tc", default="10+0.1", help="base seconds + increment seconds")
+    parser.add_argument("--tc", default="10+0.1",
+                        help="[moves/]seconds[+increment]: 10+0.1, or 40/20 for 20 s per 40 moves")
     parser.add_argument("--max-plies", type=int, default=400)
     parser.add_argument("--ponder", action="store_true", help="A ponders while B thinks")
     parser.add_argument("--log", default=None, help="directory for the transcript and the games")
     args = parser.parse_args()
-    base, _, inc = args.tc.partition("+")
-    args.base, args.inc = float(base), float(inc or 0)
+    period, _, tc = args.tc.rpartition("/")
+    base, _, inc = tc.partition("+")
+    args.base, args.inc, args.moves_per_period = float(base), float(inc or 0), int(period or 0)
 
     if args.log:
         os.makedirs(args.log, exist_ok=True)
