@@ -437,7 +437,9 @@ TEST_P(BadInputTest, RepliesThenStillPlays) {
     EXPECT_EQ(engine.output, expected);
 
     const size_t offset = engine.output.size();
-    const char* fast = "level 40 1 0\ntime 100\notim 100\n";
+    // A second for 40 moves, with ten seconds on the GUI's clock: a quick
+    // move in every build, the sanitizers' slow ones included.
+    const char* fast = "level 40 1 0\ntime 1000\notim 1000\n";
     std::set<std::string> legal = words(START_MOVES);
     switch (c.then) {
     case Then::NewGame:
@@ -491,7 +493,7 @@ TEST(BadInputFiles, BenchsearchReadsEveryLineOfABadSuite) {
     EXPECT_EQ(count, static_cast<size_t>(ALL_EPD_READS)) << engine.output;
     EXPECT_NE(engine.output.find("rook: "), std::string::npos);
     EXPECT_NE(engine.output.find("Mean time (geometric) "), std::string::npos);
-    sendText(&engine, "new\nlevel 40 1 0\ntime 100\ngo\n");
+    sendText(&engine, "new\nlevel 40 1 0\ntime 1000\ngo\n");
     const std::string move = awaitMove(&engine, engine.output.size());
     EXPECT_EQ(words(START_MOVES).count(move), 1u) << move;
     sendText(&engine, "quit\n");
