@@ -19,7 +19,7 @@ static bool bookLoaded = false;
 static uint32_t swapWord(uint32_t w) {
     return (w >> 24) | ((w >> 8) & 0xFF00u) | ((w << 8) & 0xFF0000u) | (w << 24);
 }
-static void swapEntry(BookEntry* e) {
+[[maybe_unused]] static void swapEntry(BookEntry* e) {
     e->keyLow = swapWord(e->keyLow);
     e->keyHigh = swapWord(e->keyHigh);
     e->score = std::bit_cast<float>(swapWord(std::bit_cast<uint32_t>(e->score)));

@@ -1,5 +1,7 @@
 // Time management: three clocks (Black, no clock, White; indexed by the
 // running colour + 1) and the soft and hard limits of the next search.
+#include <algorithm>
+
 #include "front/front.h"
 #include "search/search.h"
 
@@ -41,7 +43,9 @@ void timeStepForSide(int side) {
     lastClockReading = static_cast<double>(now);
 
     long double left = static_cast<long double>(remainingTime[runningClock + 1]);
-    long double movesLeft = static_cast<long double>(movesToGo[runningClock + 1]) + 1;
+    // A control of a negative number of moves ("level -1 ...") would leave
+    // nothing or less to divide by.
+    long double movesLeft = std::max(static_cast<long double>(movesToGo[runningClock + 1]) + 1, 1.0L);
     softTimeLimit = static_cast<int64_t>(left * 0.5L / movesLeft);
     hardTimeLimit = static_cast<int64_t>(left * 2 / movesLeft);
 }

@@ -142,3 +142,16 @@ TEST_F(ClockTest, LimitsTruncateTowardZero) {
         runningClock = 0;
     }
 }
+
+// "level -1 ..." leaves a negative number of moves in the period: the
+// limits must still come out as finite shares of the clock, not as a
+// division by nothing.
+TEST_F(ClockTest, NegativeMovesPerControlGivesFiniteLimits) {
+    settings.movesPerControl[0] = settings.movesPerControl[2] = -1;
+    resetClocks();
+    stepNow();      // from the no-clock entry
+    stepNow();      // White's clock: -1 moves to go, minus the step
+    EXPECT_GE(softTimeLimit, 0);
+    EXPECT_GE(hardTimeLimit, softTimeLimit.load());
+    EXPECT_LE(hardTimeLimit, 2 * remainingTime[2]);
+}
