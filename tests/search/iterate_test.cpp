@@ -153,6 +153,7 @@ TEST(Iterate, FixedDepthSearchIsDeterministicWhateverTheMapsHeld) {
     uint64_t nodes[2], positions[2];
     std::string best[2];
     float score[2];
+    varno_test::initEngineOnce();   // the caches exist before they are wiped
     for (int run = 0; run < 2; ++run) {
         // The evaluation caches keep what earlier searches left (their pawn
         // entries do not key the king squares): start both runs cold, as a
