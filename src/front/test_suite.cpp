@@ -172,7 +172,10 @@ void benchSearchCommand() {
     printf("Mean time (geometric) %4.3f s\n", count > 0 ? std::exp(logSum / count) : 0.0);
     fclose(suite);
     if (hard != nullptr) fclose(hard);
+    // Later searches are no test: an expected move left behind would stop
+    // an analysis as soon as that move became best.
     expectedMoveCount = 0;
+    expectedMove = Move{};
 }
 
 }  // namespace varno
