@@ -26,7 +26,12 @@ bool collectInputByte(char byte) {
         *inputCursor = '\0';
         return true;
     }
-    if (byte == '\n') return true;
+    if (byte == '\n') {
+        // A CR-LF line end, as GUIs on other systems send it, ends the line
+        // as a bare LF does.
+        if (inputCursor > inputLine && inputCursor[-1] == '\r') *--inputCursor = '\0';
+        return true;
+    }
     *inputCursor++ = byte;
     *inputCursor = '\0';
     return false;

@@ -201,8 +201,8 @@ std::vector<BadInput> lineCases() {
     // A NUL ends the line's text; the rest of the line is dropped.
     c.push_back(bad("nul_inside", std::string("ping 3\0junk\n", 12), pong("3")));
     c.push_back(bad("nul_first", std::string("\0ping 4\n", 8), "\n"));
-    // Words are split at blanks only: a carriage return stays in the word.
-    c.push_back(bad("crlf", "ping 5\r\nnew\r\n", pong("5\r") + illegalMove("new\r")));
+    // A CR-LF line end ends the line like LF: "new" is the command again.
+    c.push_back(bad("crlf", "ping 5\r\nnew\r\n", pong("5") + "\n"));
     return c;
 }
 
