@@ -17,6 +17,7 @@
 #include "front/input_loop.h"
 #include "position/position.h"
 #include "search/search.h"
+#include "interpreter_driver.h"
 #include "test_support.h"
 
 using namespace varno;
@@ -28,21 +29,8 @@ const char* const MIDDLEGAME = "r1bq1rk1/pp4bp/2np4/2p1p1p1/P1N1P3/1P1P1NP1/1BP1
 // the engine's searches end at the mate, so they are the same every time.
 const char* const MATE_IN_TWO = "k7/7p/2K5/8/8/8/8/1R6 w - -";
 
-void run(std::vector<std::string> words) {
-    std::vector<char*> array;
-    for (std::string& w : words) array.push_back(w.data());
-    array.push_back(nullptr);
-    interpret(array.data());
-}
-
-bool waitUntil(bool (*condition)(), double seconds) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using front_test::run;
+using front_test::waitUntil;
 
 bool searchDone() { return searchFinished.load() && isSearchIdle(); }
 

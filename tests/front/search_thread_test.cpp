@@ -11,6 +11,7 @@
 #include "front/front.h"
 #include "position/position.h"
 #include "search/search.h"
+#include "interpreter_driver.h"
 #include "test_support.h"
 
 using namespace varno;
@@ -21,21 +22,8 @@ namespace {
 const char* const SINGLE_MOVE = "7k/8/8/8/8/8/6q1/7K w - -";
 const char* const MIDDLEGAME = "r1bq1rk1/pp4bp/2np4/2p1p1p1/P1N1P3/1P1P1NP1/1BP1QPKP/1R3R2 b - -";
 
-void run(std::vector<std::string> words) {
-    std::vector<char*> array;
-    for (std::string& w : words) array.push_back(w.data());
-    array.push_back(nullptr);
-    interpret(array.data());
-}
-
-bool waitUntil(bool (*condition)(), double seconds) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using front_test::run;
+using front_test::waitUntil;
 
 class SearchThread : public ::testing::Test {
 protected:
