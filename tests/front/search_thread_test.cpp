@@ -100,12 +100,13 @@ TEST_F(SearchThread, AStopRightAfterAWakeUpAlwaysTakesEffect) {
 
 TEST_F(SearchThread, AMoveTypedWhileTheEngineThinksIsIgnoredButPlayedInAnalysis) {
     setupGameFromFen(MIDDLEGAME);
+    const int32_t side = position.sideToMove;
     run({"go"});
     ASSERT_FALSE(isSearchIdle());
-    int32_t side = position.sideToMove;
     run({"a8b8"});
+    run({"force"});   // stops the search: the board is the main thread's again
     EXPECT_EQ(position.sideToMove, side);
-    run({"force"});
+    EXPECT_EQ(pieceAt(&position, squareCode(0, 7)), -ROOK);
     run({"analyze"});
     run({"a8b8"});
     stopSearch();
