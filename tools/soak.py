@@ -154,9 +154,9 @@ def board_of(fen):
 def varno_to_uci(text, fen):
     """(coordinate move, parsed parts or None for castling), or (None, None) for a text of no known form."""
     white = fen.split()[1] == "w"
-    if text in ("0-0", "0-0-0"):
+    if text in ("0-0", "0-0-0", "O-O", "O-O-O"):   # Varno writes zeros, some opponents letters
         rank = "1" if white else "8"
-        return ("e" + rank + ("g" if text == "0-0" else "c") + rank), None
+        return ("e" + rank + ("g" if len(text) == 3 else "c") + rank), None
     m = VARNO_MOVE.match(text)
     if not m:
         return None, None
@@ -432,7 +432,10 @@ def play_selfplay(record, workdir, transcript, t0):
     claims = [e.mate_claims for e in engines]
     for number, e in enumerate(engines):
         e.send(f"result {game.result_text(end)}", "force", f"ping {9 + number}")
-        e.expect(rf"^pong {9 + number}$", ARGS.move_timeout, "pong after the game")
+        _, before = e.expect(rf"^pong {9 + number}$", ARGS.move_timeout, "pong after the game")
+        for line in before:
+            if line.startswith("move "):
+                record["faults"].append(("unrequested move", f"{e.name}: '{line}' after the game ended"))
     # "computer mates" follows the mover's last move line; after any other end it is false.
     if end != "checkmate" and [e.mate_claims for e in engines] != claims:
         record["faults"].append(("false mate claim", "'computer mates' after the last move, which did not mate"))
@@ -460,7 +463,10 @@ def play_autoplay(record, workdir, transcript, t0):
         expect_game_end(engine)
     record["outcome"] = end
     engine.send(f"result {game.result_text(end)}", "force", "ping 9")
-    engine.expect(r"^pong 9$", ARGS.move_timeout, "pong after the game")
+    _, before = engine.expect(r"^pong 9$", ARGS.move_timeout, "pong after the game")
+    for line in before:
+        if line.startswith("move "):
+            record["faults"].append(("unrequested move", f"{engine.name}: '{line}' after the game ended"))
     engine.quit()
 
 
@@ -564,7 +570,9 @@ def replay_match_log(path, records):
 def run_match(opponent, games, out):
     """One match.sh run; returns its summary line, the PGN table rows and the referee's replay."""
     workdir = tempfile.mkdtemp(prefix=f"match-{opponent}-", dir=ARGS.workroot)
-    command = [ARGS.match_sh, "-a", ARGS.engine, "-A", workdir, "-b", opponent, "-n", str(games),
+    os.mkdir(os.path.join(workdir, "opponent"))
+    command = [ARGS.match_sh, "-a", ARGS.engine, "-A", workdir, "-b", opponent,
+               "-B", os.path.join(workdir, "opponent"), "-n", str(games),
                "-tc", ARGS.match_tc, "-mps", "40", "-o", out, "-q"]
     done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     summary = done.stdout.strip().splitlines()[-1] if done.stdout.strip() else f"no output, status {done.returncode}"
@@ -574,19 +582,36 @@ def run_match(opponent, games, out):
         with open(tsv) as f:
             rows = [line.rstrip("\n").split("\t") for line in f][1:]
     replay = []
+    exits = []
     for name in sorted(os.listdir(out)):
         if re.match(r"^seg\d+\.debug$", name):
             replay_match_log(os.path.join(out, name), replay)
+        if re.match(r"^seg\d+\.procs$", name):
+            exits += abnormal_exits(os.path.join(out, name))
     shutil.rmtree(workdir, ignore_errors=True)
     return {"opponent": opponent, "command": " ".join(command), "status": done.returncode,
-            "summary": summary, "rows": rows, "replay": replay}
+            "summary": summary, "rows": rows, "replay": replay, "exits": exits}
+
+
+def abnormal_exits(path):
+    """(program, status) of every process in a procwatch record that exited other than with status 0."""
+    started, exits = {}, []
+    with open(path, errors="replace") as f:
+        for line in f:
+            fields = line.split()
+            if len(fields) >= 5 and fields[2] == "start":
+                started[fields[3]] = fields[4]
+            elif len(fields) >= 5 and fields[2] == "exit" and fields[4] != "code=0":
+                exits.append((started.get(fields[3], "?"), fields[4]))
+    return exits
 
 
 def match_outcome(comment):
     text = comment.lower()
     for key, kind in (("checkmate", "checkmate"), ("mate", "checkmate"), ("stalemate", "stalemate"),
                       ("50", "fifty-move rule"), ("fifty", "fifty-move rule"), ("repetition", "threefold repetition"),
-                      ("insufficient", "bare kings"), ("material", "bare kings"), ("resign", "resignation")):
+                      ("insufficient", "bare kings"), ("material", "bare kings"), ("resign", "resignation"),
+                      ("error writing to", "aborted: a program exited")):
         if key in text:
             return "stalemate" if "stalemate" in text else kind
     return "other: " + comment
@@ -690,6 +715,12 @@ def report(records, matches, wall):
         lines.append(f"XBoard match vs {m['opponent']}: {len(m['rows'])} games, {replayed} plies replayed "
                      f"through the referee, illegal by the referee: {len(bad)}, ends: "
                      + ", ".join(f"{k} {v}" for k, v in sorted(by_end.items())))
+        varno_exits = [status for program, status in m["exits"] if program == ARGS.engine]
+        other_exits = [f"{program} {status}" for program, status in m["exits"] if program != ARGS.engine]
+        lines.append(f"  process exits other than status 0 (procwatch): Varno {len(varno_exits)} "
+                     f"{varno_exits or ''}, opponent {len(other_exits)} {other_exits or ''}")
+        for status in varno_exits:
+            faults["crash (match)"] += 1
         lines.append(f"  match.sh: {m['summary']}")
         lines.append(f"  ({m['command']})")
         for text in bad:
