@@ -14,7 +14,7 @@ namespace varno {
 char** goCommand(char** args) {
     settings.mode = MODE_NORMAL;
     engineMovePending.store(true);
-    timeStep();
+    timeStepForSide(gameSideToMove());   // a second "go" finds a search running
     wakeSearch();
     if (!normalModeAnnounced) {
         normalModeAnnounced = true;
@@ -143,7 +143,7 @@ char** analyzeCommand(char** args) {
 char** autoCommand(char**) {
     settings.mode = MODE_AUTOPLAY;
     engineMovePending.store(true);
-    timeStep();
+    timeStepForSide(gameSideToMove());
     wakeSearch();
     puts("\nautoplay mode on\n");
     return nullptr;

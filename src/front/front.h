@@ -71,6 +71,8 @@ void wakeSearch();
 // The game plies below the position of the last search woken: what the main
 // thread may know of the undo stack while that search owns the position.
 extern int searchRootPly;
+// The side to move of the game, also while a search owns the position.
+int gameSideToMove();
 void* searchThreadMain(void* unused);
 
 // --- Command interpreter ------------------------------------------------------

@@ -19,6 +19,7 @@ std::atomic<bool> searchThreadStarted{false};
 std::atomic<bool> searchFinished{false};
 std::atomic<bool> engineMovePending{false};
 int searchRootPly = 0;
+int searchRootSide = 1;
 
 static pthread_mutex_t searchMutex = PTHREAD_MUTEX_INITIALIZER;
 static pthread_cond_t searchWake = PTHREAD_COND_INITIALIZER;
@@ -104,11 +105,16 @@ void stopSearchAndDrop() {
 void wakeSearch() {
     if (pthread_mutex_trylock(&searchMutex) != 0) return;
     searchRootPly = gamePly(&position);
+    searchRootSide = position.sideToMove;
     searchFinished.store(false);
     searchRequested = true;
     armMoveTimeGuard();
     pthread_mutex_unlock(&searchMutex);
     pthread_cond_signal(&searchWake);
 }
+
+// While a search runs it flips sideToMove at every node: the side to move
+// of the game is then the one its root had.
+int gameSideToMove() { return isSearchIdle() ? position.sideToMove : searchRootSide; }
 
 }  // namespace varno
