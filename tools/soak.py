@@ -639,6 +639,9 @@ def main():
     parser.add_argument("--keep", action="store_true", help="keep the transcripts of all games")
     ARGS = parser.parse_args()
     ARGS.engine = os.path.abspath(ARGS.engine)
+    for program in (ARGS.engine, ARGS.referee):
+        if not os.access(program, os.X_OK):
+            sys.exit(f"soak.py: {program} is not an executable program (build Varno; apt-get install stockfish)")
     ARGS.out = ARGS.out or tempfile.mkdtemp(prefix="soak.")
     os.makedirs(ARGS.out, exist_ok=True)
     ARGS.workroot = tempfile.mkdtemp(prefix="work.", dir=ARGS.out)
