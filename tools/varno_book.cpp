@@ -87,12 +87,8 @@ static Move* legalMoves(Position* pos, Move* list) {
     pos->blackCheckStamp = 1;
     Move* end = generateMoves(pos, list);
     Move* kept = list;
-    for (Move* m = list; m < end; ++m) {
-        makeMove(pos, *m);
-        bool legal = !kingAttacked(pos, pos->sideToMove);
-        unmakeMove(pos);
-        if (legal) *kept++ = *m;
-    }
+    for (Move* m = list; m < end; ++m)
+        if (moveKeepsKingSafe(pos, *m)) *kept++ = *m;
     return kept;
 }
 

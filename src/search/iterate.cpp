@@ -110,12 +110,8 @@ Move* searchRoot(Position* pos, Move* first, Move* last) {
 }
 
 bool firstLegalMove(Position* pos, const Move* first, const Move* last, Move* out) {
-    const int32_t side = pos->sideToMove;
     for (const Move* m = first; m < last; ++m) {
-        makeMove(pos, *m);
-        const bool legal = !kingAttacked(pos, side);
-        unmakeMove(pos);
-        if (legal) {
+        if (moveKeepsKingSafe(pos, *m)) {
             *out = *m;
             return true;
         }
