@@ -20,6 +20,13 @@ void prepareRoot(const char* fen) {
     varno::previousBestScore = 0.0f;
 }
 
+// One of the moves of the game position, in coordinate notation.
+bool isGameMove(const std::string& text) {
+    for (varno::Move* m = varno::rootMoves; m < varno::rootMovesEnd; ++m)
+        if (coordinate(*m) == text) return true;
+    return false;
+}
+
 std::string captureIterate(int maxDepth) {
     varno::postEnabled = true;
     testing::internal::CaptureStdout();
@@ -242,10 +249,7 @@ TEST(Iterate, StopBeforeAnyRootMoveReturnsStillPlaysALegalMove) {
     iterate(FULL_DEPTH);
     EXPECT_TRUE(varno::abortSearch.load());
     const std::string best = coordinate(varno::rootBestMove);
-    bool legal = false;
-    for (varno::Move* m = varno::rootMoves; m < varno::rootMovesEnd; ++m)
-        legal |= coordinate(*m) == best;
-    EXPECT_TRUE(legal) << best;
+    EXPECT_TRUE(isGameMove(best)) << best;
     EXPECT_GT(varno::rootBestScore, -128.0f);
     varno::hardTimeLimit = 0;
 }
@@ -258,10 +262,7 @@ TEST(Iterate, AbortFromAnotherThreadKeepsTheLastBestMove) {
     varno::abortSearch = 1;
     searcher.join();
     const std::string best = coordinate(varno::rootBestMove);
-    bool legal = false;
-    for (varno::Move* m = varno::rootMoves; m < varno::rootMovesEnd; ++m)
-        legal |= coordinate(*m) == best;
-    EXPECT_TRUE(legal) << best;
+    EXPECT_TRUE(isGameMove(best)) << best;
     EXPECT_GT(varno::rootBestScore, -128.0f);
     EXPECT_EQ(varno::position.undoTop, top);
     EXPECT_EQ(varno::position.sideToMove, 1);
