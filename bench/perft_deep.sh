@@ -5,10 +5,13 @@
 # with the listed count.  Prints one line a position and fails on a mismatch.
 #
 #     bench/perft_deep.sh [build directory] [epd file] [deepest depth]
+#
+# Defaults: build, the standard positions of the perft test
+# (tests/movegen/perft_standard.epd), depth 6.
 set -euo pipefail
 
 build=${1:-build}
-epd=${2:-../shared/data/perft.epd}
+epd=${2:-$(dirname "$0")/../tests/movegen/perft_standard.epd}
 limit=${3:-6}
 engine="$build/varno"
 [ -x "$engine" ] || { echo "no $engine: build the tree first" >&2; exit 1; }

@@ -1,6 +1,7 @@
-// Perft against known counts: the standard positions at depths that run in
-// seconds, and positions of random playouts counted by Stockfish
-// (perft_random.epd, made by tools/make_perft_table.py).
+// Perft against known counts: the standard positions (perft_standard.epd,
+// counted by Stockfish) at depths that run in seconds, and positions of
+// random playouts counted by Stockfish (perft_random.epd, made by
+// tools/make_perft_table.py).
 #include <gtest/gtest.h>
 
 #include <cinttypes>
@@ -62,7 +63,7 @@ uint64_t slowPerft(int depth) {
 }
 
 TEST(Perft, StandardPositions) {
-    std::vector<PerftRecord> records = readPerftFile(VARNO_SHARED_DATA "/perft.epd");
+    std::vector<PerftRecord> records = readPerftFile(VARNO_SOURCE_DIR "/tests/movegen/perft_standard.epd");
     ASSERT_EQ(records.size(), 6u);
     for (const PerftRecord& r : records) {
         // The deepest depth below five million nodes.
