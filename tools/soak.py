@@ -2,7 +2,7 @@
 """Soak test: many fast games with the real Varno binary, every move checked
 by an independent referee (Python 3 standard library only; not run in CI).
 
-    tools/soak.py --engine build-soak/varno            # the default mix below
+    VARNO_MATCH_SH=/path/to/match.sh tools/soak.py --engine build-soak/varno   # the default mix below
     tools/soak.py --selfplay 20 --auto 10 --match ""   # a short run
     tools/soak.py --jobs 8 --out /tmp/soak --keep      # keep every transcript
 
@@ -13,10 +13,13 @@ Three kinds of games, run side by side on --jobs worker threads:
   ("st 1" and a small "time") or a clock of 40 moves in a few seconds that the
   script keeps like a GUI; a quarter of them with pondering ("hard");
 - autoplay: one Varno process plays both sides, one "auto" per move;
-- XBoard matches: /work/shared/tools/match.sh against Debian engines (default
-  fairymax and phalanx), whose debug logs are replayed through the referee.
+- XBoard matches: match.sh (an XBoard match driver, kept outside this
+  repository: --match-sh, the environment variable VARNO_MATCH_SH, or
+  match.sh on PATH) against Debian engines (default fairymax and phalanx),
+  whose debug logs are replayed through the referee; --match "" plays none.
 Start positions: random openings of 2-8 plies chosen with the referee, and the
-positions of /work/shared/data/wac.epd (some with a few random plies added).
+positions of --wac (default tools/wac.epd, the Win at Chess suite; some with a
+few random plies added).
 
 The referee is Stockfish (/usr/games/stockfish): "go perft 1" lists the legal
 moves, "d" gives the FEN and the checkers after each move.  A game ends by
@@ -624,8 +627,10 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--engine", default=os.path.join(REPO, "build-soak", "varno"))
     parser.add_argument("--referee", default="/usr/games/stockfish")
-    parser.add_argument("--wac", default="/work/shared/data/wac.epd")
-    parser.add_argument("--match-sh", default="/work/shared/tools/match.sh")
+    parser.add_argument("--wac", default=os.path.join(HERE, "wac.epd"),
+                        help="EPD file of start positions (default tools/wac.epd)")
+    parser.add_argument("--match-sh", default=os.environ.get("VARNO_MATCH_SH") or shutil.which("match.sh"),
+                        help="XBoard match driver (default $VARNO_MATCH_SH, else match.sh on PATH)")
     parser.add_argument("--selfplay", type=int, default=140, help="self-play games (default 140)")
     parser.add_argument("--auto", type=int, default=50, help="autoplay games (default 50)")
     parser.add_argument("--match", default="fairymax:10,phalanx:10",
@@ -642,6 +647,11 @@ def main():
     for program in (ARGS.engine, ARGS.referee):
         if not os.access(program, os.X_OK):
             sys.exit(f"soak.py: {program} is not an executable program (build Varno; apt-get install stockfish)")
+    if ARGS.match and not (ARGS.match_sh and os.access(ARGS.match_sh, os.X_OK)):
+        sys.exit("soak.py: no XBoard match driver: give --match-sh PATH or set VARNO_MATCH_SH, "
+                 "or play no matches with --match ''")
+    if not os.access(ARGS.wac, os.R_OK):
+        sys.exit(f"soak.py: cannot read the start positions {ARGS.wac}")
     ARGS.out = ARGS.out or tempfile.mkdtemp(prefix="soak.")
     os.makedirs(ARGS.out, exist_ok=True)
     ARGS.workroot = tempfile.mkdtemp(prefix="work.", dir=ARGS.out)
