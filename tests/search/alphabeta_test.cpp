@@ -1,6 +1,7 @@
 // Alpha-beta search: draws found before the table, mate and stalemate
 // entries, table cutoffs, preCut, the mate-distance adjustment, the
-// extension arithmetic and abort handling.
+// extension arithmetic, the null move's verification, the check extension
+// and its take-back, and abort handling.
 #include "front/front.h"
 #include "search_fixture.h"
 
@@ -200,6 +201,65 @@ TEST(AlphaBeta, NullMoveMaterialOfTheSideToMove) {
     for (const Case& c : cases) {
         prepareSearch(c.fen);
         EXPECT_EQ(varno::nullMoveMaterial(P()), c.material) << c.fen;
+    }
+}
+
+// Black to move is in zugzwang: every move is a king move that gives up
+// e5 to Kd5xe5, while passing would keep it.  Black's walled-in rook and
+// bishop give it the material for a null move, and the null move fails
+// high; the verification search, one ply shallower, sees the pawn go.
+TEST(AlphaBeta, NullMoveVerificationFindsTheZugzwang) {
+    constexpr const char* ZUGZWANG = "rb6/p1p5/P1P5/3Kp3/4Pk2/8/8/8 b - - 0 1";
+    constexpr int depth = 512;
+    // The value without a null move at the node: the pawn is lost.
+    prepareSearch(ZUGZWANG);
+    const float value = alphaBeta(P(), 0, true, -128.0f, 128.0f, depth);
+    EXPECT_LT(value, standPat() - 0.5f);
+    const float alpha = value - 1.0f, beta = value + 0.5f;
+    prepareSearch(ZUGZWANG);
+    EXPECT_EQ(alphaBeta(P(), 768, true, alpha, beta, depth), value);
+    // Unverified, the null move's fail-high is taken as the node's value.
+    prepareSearch(ZUGZWANG);
+    EXPECT_GE(alphaBeta(P(), 768, false, alpha, beta, depth), beta);
+}
+
+// In check a node is extended by a ply, unless the checking move got the
+// checking-move extension already; when a shallow search finds nothing
+// above alpha, the ply is taken back (so after a checking move the node is
+// searched a ply shallower than asked).  The depth of the node's table
+// entry shows how deep it searched.
+TEST(AlphaBeta, InCheckExtensionIsTakenBackWithoutAThreat) {
+    // White (a rook for a bishop up) is in check from b4: only king moves.
+    constexpr const char* CHECKED = "4k3/8/8/8/1b6/8/8/4K2R w - - 0 1";
+    // The same check given by Bd6-b4+ in the search.
+    constexpr const char* BEFORE_CHECK = "4k3/8/3b4/8/8/8/8/4K2R b - - 0 1";
+    struct Case { bool afterCheckingMove; int depth; float alpha; int stored; };
+    const Case cases[] = {
+        {false, 1024, -128.0f, 1280},   // a value above alpha: extended
+        {false, 1024, 20.0f, 1024},     // nothing above alpha: taken back
+        {false, 256, 20.0f, 256},
+        {true, 1024, -128.0f, 1024},    // no extension after a checking move
+        {true, 1024, 20.0f, 768},       // nothing above alpha: a ply shallower
+        {true, 256, 20.0f, 256},        // but never down to 0
+    };
+    for (const Case& c : cases) {
+        if (c.afterCheckingMove) {
+            prepareSearch(BEFORE_CHECK);
+            P()->sideToMove = -P()->sideToMove;
+            varno::updateCheckMap(P());      // Black's checking squares
+            P()->sideToMove = -P()->sideToMove;
+            const varno::Move check = findMove("d6b4");
+            ASSERT_EQ(check.checks, 1);
+            play(check);
+        } else {
+            prepareSearch(CHECKED);
+        }
+        ASSERT_TRUE(varno::kingAttacked(P(), P()->sideToMove));
+        alphaBeta(P(), 768, true, c.alpha, 128.0f, c.depth);
+        const HashEntry* e = varno::hashProbe(P());
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->depth, c.stored)
+            << c.afterCheckingMove << " " << c.depth << " " << c.alpha;
     }
 }
 
