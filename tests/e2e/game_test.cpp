@@ -5,6 +5,8 @@
 #include <regex>
 #include <string>
 
+#include "movegen/movegen.h"
+#include "position/position.h"
 #include "test_support.h"
 
 using namespace varno_test;
@@ -39,17 +41,46 @@ size_t waitForAny(EngineProcess* engine, const std::vector<std::string>& needles
     return std::string::npos;
 }
 
-// Plays the first of the candidates the engine accepts; false if none.
-bool playOpponentMove(EngineProcess* engine, const std::vector<std::string>& candidates,
-                      int* pingNumber) {
+// Plays the first of the candidates the engine accepts; returns it, or an
+// empty text if it accepts none.
+std::string playOpponentMove(EngineProcess* engine, const std::vector<std::string>& candidates,
+                             int* pingNumber) {
     for (const std::string& move : candidates) {
         size_t from = engine->output.size();
         std::string pong = "pong " + std::to_string(++*pingNumber);
         sendText(engine, move + "\nping " + std::to_string(*pingNumber) + "\n");
-        if (waitForOutputFrom(engine, pong, from, 10) == std::string::npos) return false;
-        if (engine->output.find("illegal move", from) == std::string::npos) return true;
+        if (waitForOutputFrom(engine, pong, from, 10) == std::string::npos) return "";
+        if (engine->output.find("illegal move", from) == std::string::npos) return move;
+    }
+    return "";
+}
+
+// The test keeps its own copy of the game in the in-process position.
+// The legal move of the copy written as text (the engine's long algebraic
+// text, check mark or not, or coordinates); false if there is none.
+bool findLegalMoveOfCopy(std::string text, varno::Move* out) {
+    varno::Position* pos = &varno::position;
+    if (!text.empty() && text.back() == '+') text.pop_back();
+    varno::Move list[varno::MAX_MOVES];
+    varno::Move* end = varno::generateMoves(pos, list);
+    for (varno::Move* m = list; m < end; ++m) {
+        std::string written = varno::moveToText(*m);
+        if (!written.empty() && written.back() == '+') written.pop_back();
+        char coordinate[8];
+        if (written != text && text != varno::moveToCoordinate(*m, coordinate)) continue;
+        varno::makeMove(pos, *m);
+        const bool legal = !varno::kingAttacked(pos, pos->sideToMove);
+        varno::unmakeMove(pos);
+        if (!legal) continue;
+        *out = *m;
+        return true;
     }
     return false;
+}
+
+void playInCopy(const varno::Move& m) {
+    varno::makeMove(&varno::position, m);
+    varno::position.sideToMove = -varno::position.sideToMove;
 }
 
 TEST(Game, EveryOpponentMoveIsAnsweredWithALegalMoveAndThinking) {
@@ -61,12 +92,24 @@ TEST(Game, EveryOpponentMoveIsAnsweredWithALegalMoveAndThinking) {
         {"g1f3", "b1c3", "a2a3", "h2h3"},
         {"b1c3", "f1e2", "a2a3", "h2h3", "b2b3"},
     };
+    setupFen(varno::START_FEN);
     int ping = 0;
     for (const auto& candidates : white) {
-        ASSERT_TRUE(playOpponentMove(&engine, candidates, &ping));
+        const std::string played = playOpponentMove(&engine, candidates, &ping);
+        ASSERT_FALSE(played.empty()) << engine.output;
+        varno::Move move;
+        ASSERT_TRUE(findLegalMoveOfCopy(played, &move)) << played;
+        playInCopy(move);
         size_t from = engine.output.size();
         std::string reply = nextEngineMove(&engine, &from, 20);
         ASSERT_TRUE(std::regex_match(reply, MOVE_TEXT)) << engine.output;
+        // A legal move of the position it answers, with a check mark only
+        // when it gives check.
+        ASSERT_TRUE(findLegalMoveOfCopy(reply, &move)) << reply << " is not legal\n" << engine.output;
+        playInCopy(move);
+        if (reply.back() == '+') {
+            EXPECT_TRUE(varno::kingAttacked(&varno::position, varno::position.sideToMove)) << reply;
+        }
         EXPECT_EQ(engine.output.find("game has ended"), std::string::npos);
     }
     EXPECT_TRUE(std::regex_search(engine.output, THINKING_LINE)) << engine.output;
