@@ -1,18 +1,43 @@
 #!/usr/bin/env bash
 # Builds Varno and runs every test: the release build, then the unit and
 # end-to-end tests again under AddressSanitizer + UndefinedBehaviorSanitizer,
-# then the threaded and end-to-end tests under ThreadSanitizer, then each
-# libFuzzer target (built with clang) for about a minute from its committed
-# seed corpus.  Any failure, sanitizer report or fuzzer crash fails the run.
+# then the threaded tests (front end, end-to-end and search) under
+# ThreadSanitizer, then each libFuzzer target (built with clang) for about a
+# minute from its committed seed corpus.  Every build treats warnings as
+# errors.  Any failure, sanitizer report or fuzzer crash fails the run, and
+# so does a missing tool or GoogleTest: the run never passes without running
+# the tests.  (.ci/run installs what is missing on Debian, then runs this.)
+#
+# Environment: VARNO_JOBS (parallel jobs, default nproc), VARNO_FUZZ_SECONDS
+# (time per fuzz target, default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
+jobs=${VARNO_JOBS:-$(nproc)}
 fuzz_seconds=${VARNO_FUZZ_SECONDS:-60}
 started=$SECONDS
 
+# What the run needs besides GoogleTest, which the configure step requires.
+missing=()
+command -v cmake >/dev/null || missing+=(cmake)
+command -v c++ >/dev/null || missing+=(g++)
+if ! command -v clang++ >/dev/null; then
+  missing+=(clang)
+elif [ ! -f "$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a)" ]; then
+  missing+=("libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev (libFuzzer's runtime)")
+fi
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "run-tests.sh: missing: ${missing[*]}" >&2
+  echo "Install them and libgtest-dev, or run 'bash .ci/run' (as root, on Debian), which" \
+       "installs what is missing and then runs this script." >&2
+  exit 1
+fi
+
+# The tests are required (configure fails without GoogleTest), and a ctest
+# run that finds no test fails.
 build() {  # dir, extra cmake arguments...
   local dir=$1; shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DVARNO_WERROR=ON -DVARNO_BUILD_TESTS=ON \
+    "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
 }
 
@@ -22,17 +47,19 @@ step() {
 
 step "release build and tests"
 build build
-ctest --test-dir build --output-on-failure -j "$jobs"
+ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
 
 step "AddressSanitizer + UndefinedBehaviorSanitizer"
 build build-asan -DVARNO_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs"
+  ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$jobs"
 
-step "ThreadSanitizer (threaded and end-to-end tests)"
+# The front end's and the end-to-end tests run the search thread; the
+# search's own tests stop a search from another thread.
+step "ThreadSanitizer (front end, end-to-end and search tests)"
 build build-tsan -DVARNO_SANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo
 TSAN_OPTIONS=halt_on_error=1 \
-  ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L 'front|e2e'
+  ctest --test-dir build-tsan --output-on-failure --no-tests=error -j "$jobs" -L 'front|e2e|search'
 
 step "libFuzzer targets, ${fuzz_seconds} s each"
 CC=clang CXX=clang++ build build-fuzz -DVARNO_FUZZ=ON -DVARNO_BUILD_TESTS=OFF \
