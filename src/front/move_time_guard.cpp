@@ -14,10 +14,11 @@
 // - with a fixed time per move ("st") the time of the move is the GUI's
 //   time when it sends one, else the time "st" gave: 60 % of it;
 // - UCI's "go movetime" gets all of its time but a small margin.
-// The GUI reads a move up to 0.1 s after the search has stopped (the input
-// loop's wait), and a fixed time per move is forfeited if the move comes a
-// few milliseconds late, hence the margin.  A UCI search is read within a few
-// milliseconds (the UCI loop's wait while a timed search runs).
+// A fixed time per move is forfeited if the move comes a few milliseconds
+// late, hence the margin (it once covered the input loop's wait of 0.1 s,
+// which a watched search no longer has).  UCI's "bestmove" goes out within a
+// few milliseconds of the search's end (the UCI loop's wait while a timed
+// search runs).
 //
 // On node time ("nps") the share is measured in node time, which has no
 // delay to allow for: the search itself stops at the deadline, which the
@@ -77,20 +78,27 @@ static int64_t currentMoveBudget() {
     return moveTimeBudget(moveTime, movesToGo[clock], softTimeLimit, hardTimeLimit, true);
 }
 
-static int64_t guardDeadline = 0;   // 0: no search to watch
+static int64_t guardDeadline = 0;   // 0: no deadline to watch
+// A search of the engine's move is running under the guard (until the input
+// loop finds it ended).
+static bool watching = false;
 
 void armMoveTimeGuard() {
     guardDeadline = 0;
     searchNodeDeadline = 0;
     int32_t mode = settings.mode;
-    if (mode != MODE_NORMAL && mode != MODE_AUTOPLAY) return;
+    watching = mode == MODE_NORMAL || mode == MODE_AUTOPLAY;
+    if (!watching) return;
     int64_t budget = currentMoveBudget();
     int64_t rate = settings.nodeRate;
     if (rate != 0) searchNodeDeadline = std::max<uint64_t>(nodesInTime(budget, rate), 1);
     else guardDeadline = clockMicros() + budget;
 }
 
-void disarmMoveTimeGuard() { guardDeadline = 0; }
+void disarmMoveTimeGuard() {
+    guardDeadline = 0;
+    watching = false;
+}
 
 void checkMoveTimeGuard() {
     if (guardDeadline == 0 || clockMicros() < guardDeadline) return;
@@ -100,11 +108,22 @@ void checkMoveTimeGuard() {
 }
 
 constexpr int INPUT_WAIT_MS = 100;
+// While the engine's move is being searched the loop looks for its end every
+// few milliseconds, so that a move due within a fraction of a second ("st
+// 0.1") is announced at once and not up to 0.1 s later.
+constexpr int WATCHING_WAIT_MS = 5;
 
 int inputWaitMilliseconds() {
-    if (guardDeadline == 0) return INPUT_WAIT_MS;
+    if (!watching) return INPUT_WAIT_MS;
+    if (isSearchIdle()) {
+        // Idle with its flag set, the search has a result for the loop.
+        if (searchFinished.load()) return 0;
+        watching = false;
+        return INPUT_WAIT_MS;
+    }
+    if (guardDeadline == 0) return WATCHING_WAIT_MS;
     int64_t left = (guardDeadline - clockMicros()) / 1000 + 1;
-    return static_cast<int>(std::clamp<int64_t>(left, 1, INPUT_WAIT_MS));
+    return static_cast<int>(std::clamp<int64_t>(left, 1, WATCHING_WAIT_MS));
 }
 
 }  // namespace varno
