@@ -26,7 +26,10 @@ int64_t nodeTime(uint64_t nodes, int64_t rate) {
 
 uint64_t nodesInTime(int64_t micros, int64_t rate) {
     if (micros <= 0) return 0;
-    return static_cast<uint64_t>(static_cast<long double>(micros) * static_cast<long double>(rate) / 1000000.0L);
+    long double nodes = static_cast<long double>(micros) * static_cast<long double>(rate) / 1000000.0L;
+    // Years at a trillion nodes a second would not fit: no search gets there.
+    constexpr long double MOST_NODES = 1e18L;
+    return static_cast<uint64_t>(std::min(nodes, MOST_NODES));
 }
 
 int64_t searchElapsed() {
