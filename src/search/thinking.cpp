@@ -152,8 +152,8 @@ void printThinking(Move head, float score, int depth) {
     if (thinkingReporter) {
         thinkingReporter(head, score, depth, elapsed);
     } else if (postEnabled) {
-        printf("%2d %5.0f %8.0f %12lld %s\n", depth / 256, thinkingScore(head, score), elapsed / 10000.0,
-               static_cast<long long>(moves + qMoves), variationBuffer);
+        printf("%2d %5.0f %8.0f %12lld %s\n", depth / 256, thinkingScore(head, score),
+               elapsed / 10000.0, static_cast<long long>(moves + qMoves), variationBuffer);
     }
     if (gameLogEnabled && gameLogFile) {
         fprintf(gameLogFile, "%4.1f %s %8.1f %s\n", depth / 256.0, scoreText(score),

@@ -40,8 +40,7 @@ int64_t searchElapsed() {
 bool hardTimeUp() {
     const int64_t hard = hardTimeLimit;
     if (hard != 0 && searchElapsed() > hard + TIME_ALLOWANCE) return true;
-    const uint64_t deadline = searchNodeDeadline;
-    return deadline != 0 && moves + qMoves > deadline;
+    return nodeDeadlinePassed();
 }
 
 // What the time step reads as "now": the wall clock, or on node time the
