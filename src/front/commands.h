@@ -37,6 +37,7 @@ char** hashpCommand(char** args);
 char** hashaCommand(char** args);
 char** sdCommand(char** args);
 char** stCommand(char** args);
+char** npsCommand(char** args);
 char** timeWordCommand(char** args);
 char** otimCommand(char** args);
 char** levelWordCommand(char** args);
@@ -54,6 +55,8 @@ char** nameCommand(char** args);
 char** xboardCommand(char** args);
 char** ignoredCommand(char** args);
 char** ignoredWithArgumentCommand(char** args);
+char** ignoredLineCommand(char** args);
+char** hintCommand(char** args);
 
 // Developer commands (commands_developer.cpp).
 char** minmaxbookCommand(char** args);

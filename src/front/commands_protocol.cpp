@@ -27,6 +27,8 @@ static const char* const HELP_LINES[] = {
     "level <moves> <time> <increment> set time control to <moves> moves in <time>,",
     "                    with additional <increment> seconds per move. time in",
     "                    seconds or in minutes:seconds",
+    "nps <rate>          count the time of a search in nodes, <rate> nodes a",
+    "                    second; nps 0 goes back to the clock",
     "easy                don't use the opponent thinking time",
     "hard                use it",
     "post                printf main variations during search",
@@ -55,6 +57,7 @@ static const char* const FEATURES_BEFORE_NAME[] = {
 static const char* const FEATURES_AFTER_NAME[] = {
     "feature variants=\"normal\"",
     "feature name=1",
+    "feature nps=1",
     "feature done=1\n",
 };
 
@@ -81,6 +84,16 @@ char** xboardCommand(char** args) {
 }
 
 char** ignoredCommand(char** args) { return args; }
+
+// A command ignored together with everything after it on its line.
+char** ignoredLineCommand(char**) { return nullptr; }
+
+// "hint": the reply the engine expects and ponders on; nothing when it
+// knows none.
+char** hintCommand(char**) {
+    if (ponderState.active) printf("\nHint: %s\n", moveToText(ponderState.reply));
+    return nullptr;
+}
 
 // "accepted"/"rejected" and the feature name after them.
 char** ignoredWithArgumentCommand(char** args) {

@@ -141,22 +141,49 @@ char** sdCommand(char** args) {
 constexpr int64_t MICROS_PER_MINUTE = 60000000;
 constexpr int64_t MICROS_PER_SECOND = 1000000;
 
-// n minutes for each colour's control period; the clocks are not reset.
-// From now on the GUI's "time" is the time of one move.
-char** stCommand(char** args) {
-    int64_t minutes;
-    if (!readInteger(args[0], &minutes)) return nullptr;
-    fixedTimePerMove = true;
-    minutes = clampTimeNumber(minutes);
-    if (minutes == 0) minutes = 1;
-    settings.baseTime[0] = minutes * MICROS_PER_MINUTE;
-    settings.baseTime[2] = minutes * MICROS_PER_MINUTE;
-    return nullptr;
-}
-
 static void setBothBaseTimes(int64_t micros) {
     settings.baseTime[0] = micros;
     settings.baseTime[2] = micros;
+}
+
+// A leading decimal number of seconds ("0.1", "5"), cut to a billion
+// seconds either way; false when the text does not start with one.
+static bool readSeconds(const char* text, double* seconds) {
+    if (text == nullptr) return false;
+    char* end;
+    double number = strtod(text, &end);
+    if (end == text || std::isnan(number)) return false;
+    *seconds = std::clamp(number, -static_cast<double>(LARGEST_TIME_NUMBER),
+                          static_cast<double>(LARGEST_TIME_NUMBER));
+    return true;
+}
+
+// "st": n seconds for every move, a decimal fraction allowed ("st 0.1"); a
+// time of 0 (or less) is one second.  It is the base time of both colours
+// too; the clocks are not reset.
+char** stCommand(char** args) {
+    double seconds;
+    if (!readSeconds(args[0], &seconds)) return nullptr;
+    int64_t micros = std::llround(seconds * MICROS_PER_SECOND);
+    if (micros <= 0) micros = MICROS_PER_SECOND;
+    setBothBaseTimes(micros);
+    settings.moveTime = micros;
+    return nullptr;
+}
+
+// Nodes per second far beyond any machine are cut to a trillion.
+constexpr int64_t LARGEST_NODE_RATE = 1000000000000;
+
+// "nps": the game's searches measure their time in nodes, the given number
+// of them a second; "nps 0" goes back to the wall clock.
+char** npsCommand(char** args) {
+    int64_t rate;
+    if (!readInteger(args[0], &rate) || rate < 0) {
+        puts("\nusage: nps <nodes per second>\n");
+        return nullptr;
+    }
+    setNodeRate(std::min(rate, LARGEST_NODE_RATE));
+    return nullptr;
 }
 
 // The GUI's clock enters the time control only through the test against 80
@@ -197,7 +224,7 @@ void levelCommand(const char* moves, const char* time, const char* increment) {
         puts("\nusage: level <moves> <time> <increment>\n");
         return;
     }
-    fixedTimePerMove = false;
+    settings.moveTime = 0;
     int64_t number = 0, minutes = 0, seconds = -1;
     readInteger(moves, &number);
     const char* colon = time;

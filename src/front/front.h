@@ -14,6 +14,16 @@ namespace varno {
 struct EngineSettings {
     int64_t baseTime[3];
     int32_t movesPerControl[3];
+    // The time of every move when the control gives a fixed time per move
+    // ("st", UCI "movetime"), in microseconds; 0 when it is a clock.  The
+    // clocks then set the search no limits of their own: the move time
+    // guard stops it at its share of this time.
+    RelaxedAtomic<int64_t> moveTime;
+    // "nps": nodes per second of node time, 0 for the wall clock.  On node
+    // time the game's searches measure every time limit as the nodes they
+    // have searched at this rate, so that a game of a fixed number of nodes
+    // per move is the same game at every run.
+    RelaxedAtomic<int64_t> nodeRate;
     uint8_t ponder;
     RelaxedAtomic<int32_t> mode;   // 0 force, 1 analyze, 2 normal, 3 autoplay; read by
                                    // the search thread while commands change it
@@ -98,13 +108,14 @@ void levelCommand(const char* moves, const char* time, const char* increment);
 void timeCommand(int64_t centiseconds);
 
 // The time the GUI's clock has left for the engine (the last "time", in
-// microseconds; -1 before the first), and whether "st" made it the time of
-// one move.  The move time guard stops a search of the engine's move at a
-// share of it: moveTimeBudget, in microseconds, from the time left, the moves
-// to go in the period and the search's own limits.
+// microseconds; -1 before the first); with a fixed time per move it is the
+// time of this move.  The move time guard stops a search of the engine's
+// move at a share of it: moveTimeBudget, in microseconds, from the time
+// left, the moves to go in the period and the search's own limits.
 extern int64_t guiTimeLeft;
-extern bool fixedTimePerMove;
 int64_t moveTimeBudget(int64_t timeLeft, int32_t movesToGo, int64_t soft, int64_t hard, bool perMove);
+// UCI's "go movetime": the share of the move's time that a search may use.
+int64_t uciMoveTimeBudget(int64_t moveTime);
 
 // --- Pondering (ponder.cpp) ---------------------------------------------------
 // With ponder set ("hard"), after the engine's move in normal mode the reply
@@ -132,8 +143,8 @@ extern PonderState ponderState;
 // searched), no table entry, a stored move that is no legal move here, a
 // reply into the book, or a game too long to take the reply back.
 bool findExpectedReply(Move* reply);
-// After the engine's move in normal mode with ponder set: makes the expected
-// reply on the board and starts the ponder search.
+// After the engine's move in normal mode with ponder set, and not on node
+// time: makes the expected reply on the board and starts the ponder search.
 void startPondering();
 // Wakes the search on the board's position as a search on the opponent's
 // time: both time limits lifted, engineMovePending clear, no move time guard.

@@ -10,6 +10,7 @@
 #include "front/input_loop.h"
 #include "front/game_log_control.h"
 #include "front/move_time_guard.h"
+#include "movegen/movegen.h"
 #include "position/position.h"
 #include "search/search.h"
 
@@ -87,6 +88,16 @@ static void pollInput() {
     else if (collectInputByte(byte)) runInputLine();
 }
 
+// The result line the protocol asks for once the game position shows the
+// end of the game: the side to move has no legal move.  Nothing when it has
+// one (a position the search refused, with a king to take).
+static void printGameResult() {
+    for (const Move* m = rootMoves; m < rootMovesEnd; m++)
+        if (moveKeepsKingSafe(&position, *m)) return;
+    if (!kingAttacked(&position, position.sideToMove)) puts("1/2-1/2 {Stalemate}");
+    else puts(position.sideToMove > 0 ? "0-1 {Black mates}" : "1-0 {White mates}");
+}
+
 static void playEngineMove() {
     playGameMove(rootBestMove);
     timeStep();
@@ -101,17 +112,21 @@ void handleFinishedSearch() {
         if (!engineMovePending.load()) return;
         if (isNoMove(rootBestMove)) {
             puts("\ngame has ended.");
+            printGameResult();
             stopSearch();
             return;
         }
         printf("\nmove %s\n\n", moveToText(rootBestMove));
-        if (100 * rootBestScore >= 51200) puts("\ncomputer mates");
+        bool mates = 100 * rootBestScore >= 51200;
+        if (mates) puts("\ncomputer mates");
         playEngineMove();
+        if (mates) printGameResult();
         engineMovePending.store(false);
         startPondering();
     } else if (mode == MODE_AUTOPLAY) {
         if (isNoMove(rootBestMove)) {
             puts("\ngame has ended.");
+            printGameResult();
             stopSearch();
             return;
         }

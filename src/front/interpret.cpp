@@ -76,6 +76,29 @@ static const Command COMMANDS[] = {
     {"perft", perftWordCommand, ENDS_PONDER},
     {"divide", divideWordCommand, ENDS_PONDER},
     {"eval", evalWordCommand, ENDS_PONDER},
+    // A game on node time is played without pondering.
+    {"nps", npsCommand, ENDS_PONDER},
+    {"hint", hintCommand, KEEPS_PONDER},
+    // Protocol commands the engine has no use for (a book display, draw
+    // offers, ratings, pausing, end-game tables, move exclusion in analysis,
+    // board editing): each is ignored with the rest of its line.
+    {"bk", ignoredLineCommand, KEEPS_PONDER},
+    {"draw", ignoredLineCommand, KEEPS_PONDER},
+    {"rating", ignoredLineCommand, KEEPS_PONDER},
+    {"ics", ignoredLineCommand, KEEPS_PONDER},
+    {"pause", ignoredLineCommand, KEEPS_PONDER},
+    {"resume", ignoredLineCommand, KEEPS_PONDER},
+    {"egtpath", ignoredLineCommand, KEEPS_PONDER},
+    {"exclude", ignoredLineCommand, KEEPS_PONDER},
+    {"include", ignoredLineCommand, KEEPS_PONDER},
+    {"setscore", ignoredLineCommand, KEEPS_PONDER},
+    {"lift", ignoredLineCommand, KEEPS_PONDER},
+    {"put", ignoredLineCommand, KEEPS_PONDER},
+    {"hover", ignoredLineCommand, KEEPS_PONDER},
+    // Settings the engine has no counterpart for yet.
+    {"cores", ignoredLineCommand, KEEPS_PONDER},
+    {"memory", ignoredLineCommand, KEEPS_PONDER},
+    {"option", ignoredLineCommand, KEEPS_PONDER},
 };
 
 static const Command* findCommand(const char* word) {

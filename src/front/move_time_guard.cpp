@@ -1,7 +1,7 @@
 // A search must never overstep the clock that the GUI keeps.  The time
 // limits of the search (two seconds of allowance on top of each limit, the
 // whole remaining time with one move to go, "level 0 1 0" read as one
-// second, "st" followed by "time" giving no limit at all) can all take
+// second, a fixed time per move giving no limit at all) can all take
 // longer than the GUI's clock allows, so the main thread also watches every
 // search of the engine's own move and stops it once it has used its share of
 // the time the clock really has left:
@@ -11,10 +11,18 @@
 //   40 moves in 5 minutes or slower the guard stays out of the way until the
 //   clock runs short;
 // - in faster games the share of one move is that even share;
-// - after "st" the GUI's time is that of this one move: 60 % of it.
-// The GUI reads a move up to 0.1 s after the search has stopped (the input
-// loop's wait), and a fixed time per move is forfeited if the move comes a
-// few milliseconds late, hence the margin.
+// - with a fixed time per move ("st") the time of the move is the GUI's
+//   time when it sends one, else the time "st" gave: 60 % of it;
+// - UCI's "go movetime" gets all of its time but a small margin.
+// A fixed time per move is forfeited if the move comes a few milliseconds
+// late, hence the margin (it once covered the input loop's wait of 0.1 s,
+// which a watched search no longer has).  UCI's "bestmove" goes out within a
+// few milliseconds of the search's end (the UCI loop's wait while a timed
+// search runs).
+//
+// On node time ("nps") the share is measured in node time, which has no
+// delay to allow for: the search itself stops at the deadline, which the
+// guard hands it in place of watching the wall clock.
 #include <algorithm>
 
 #include "front/front.h"
@@ -24,14 +32,16 @@
 namespace varno {
 
 int64_t guiTimeLeft = -1;
-bool fixedTimePerMove = false;
 
-constexpr int64_t TIME_ALLOWANCE = 2000000;       // the search's own, on each limit
 constexpr int64_t BEHIND_THE_SEARCH = 200000;      // the search's own test comes first
 constexpr int64_t QUARTER = 4;
 constexpr int64_t PER_MOVE_SHARE_PERCENT = 60;     // of a fixed time per move
 constexpr int64_t ANNOUNCE_MARGIN = 120000;        // the loop's wait, and some
 constexpr int64_t SHORTEST_BUDGET = 20000;         // a first iteration always fits
+constexpr int64_t UCI_MARGIN_SHARE = 10;           // a tenth of "movetime",
+constexpr int64_t UCI_SHORTEST_MARGIN = 5000;      // but at least the loop's wait
+constexpr int64_t UCI_LONGEST_MARGIN = 50000;
+constexpr int64_t NODE_TIME_MARGIN_SHARE = 50;     // the nodes after the deadline
 
 int64_t moveTimeBudget(int64_t timeLeft, int32_t movesToGo, int64_t soft, int64_t hard, bool perMove) {
     int64_t budget;
@@ -47,21 +57,48 @@ int64_t moveTimeBudget(int64_t timeLeft, int32_t movesToGo, int64_t soft, int64_
     return std::max(budget, SHORTEST_BUDGET);
 }
 
-static int64_t guardDeadline = 0;   // 0: no search to watch
-
-void armMoveTimeGuard() {
-    int32_t mode = settings.mode;
-    if (mode != MODE_NORMAL && mode != MODE_AUTOPLAY) {
-        guardDeadline = 0;
-        return;
-    }
-    int clock = runningClock + 1;
-    int64_t timeLeft = guiTimeLeft >= 0 ? guiTimeLeft : remainingTime[clock].load();
-    guardDeadline = clockMicros() + moveTimeBudget(timeLeft, movesToGo[clock], softTimeLimit,
-                                                   hardTimeLimit, fixedTimePerMove && guiTimeLeft >= 0);
+int64_t uciMoveTimeBudget(int64_t moveTime) {
+    int64_t margin = std::clamp(moveTime / UCI_MARGIN_SHARE, UCI_SHORTEST_MARGIN, UCI_LONGEST_MARGIN);
+    return std::max(moveTime - margin, moveTime / 2);
 }
 
-void disarmMoveTimeGuard() { guardDeadline = 0; }
+// The share of the time the search of this move may use.  On node time a
+// fixed time per move is used up to a fiftieth, for the nodes that a search
+// still visits after its deadline.
+static int64_t currentMoveBudget() {
+    int clock = runningClock + 1;
+    int64_t moveTime = settings.moveTime;
+    if (moveTime == 0) {
+        int64_t timeLeft = guiTimeLeft >= 0 ? guiTimeLeft : remainingTime[clock].load();
+        return moveTimeBudget(timeLeft, movesToGo[clock], softTimeLimit, hardTimeLimit, false);
+    }
+    if (guiTimeLeft >= 0) moveTime = guiTimeLeft;
+    if (settings.nodeRate != 0) return moveTime - moveTime / NODE_TIME_MARGIN_SHARE;
+    if (uciMode) return uciMoveTimeBudget(moveTime);
+    return moveTimeBudget(moveTime, movesToGo[clock], softTimeLimit, hardTimeLimit, true);
+}
+
+static int64_t guardDeadline = 0;   // 0: no deadline to watch
+// A search of the engine's move is running under the guard (until the input
+// loop finds it ended).
+static bool watching = false;
+
+void armMoveTimeGuard() {
+    guardDeadline = 0;
+    searchNodeDeadline = 0;
+    int32_t mode = settings.mode;
+    watching = mode == MODE_NORMAL || mode == MODE_AUTOPLAY;
+    if (!watching) return;
+    int64_t budget = currentMoveBudget();
+    int64_t rate = settings.nodeRate;
+    if (rate != 0) searchNodeDeadline = std::max<uint64_t>(nodesInTime(budget, rate), 1);
+    else guardDeadline = clockMicros() + budget;
+}
+
+void disarmMoveTimeGuard() {
+    guardDeadline = 0;
+    watching = false;
+}
 
 void checkMoveTimeGuard() {
     if (guardDeadline == 0 || clockMicros() < guardDeadline) return;
@@ -71,11 +108,22 @@ void checkMoveTimeGuard() {
 }
 
 constexpr int INPUT_WAIT_MS = 100;
+// While the engine's move is being searched the loop looks for its end every
+// few milliseconds, so that a move due within a fraction of a second ("st
+// 0.1") is announced at once and not up to 0.1 s later.
+constexpr int WATCHING_WAIT_MS = 5;
 
 int inputWaitMilliseconds() {
-    if (guardDeadline == 0) return INPUT_WAIT_MS;
+    if (!watching) return INPUT_WAIT_MS;
+    if (isSearchIdle()) {
+        // Idle with its flag set, the search has a result for the loop.
+        if (searchFinished.load()) return 0;
+        watching = false;
+        return INPUT_WAIT_MS;
+    }
+    if (guardDeadline == 0) return WATCHING_WAIT_MS;
     int64_t left = (guardDeadline - clockMicros()) / 1000 + 1;
-    return static_cast<int>(std::clamp<int64_t>(left, 1, INPUT_WAIT_MS));
+    return static_cast<int>(std::clamp<int64_t>(left, 1, WATCHING_WAIT_MS));
 }
 
 }  // namespace varno

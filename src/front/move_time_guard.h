@@ -10,8 +10,9 @@ void armMoveTimeGuard();
 void disarmMoveTimeGuard();
 // Raises the abort flag once the running search has used its share.
 void checkMoveTimeGuard();
-// How long the input loop may wait for input: 0.1 s, less when the guard's
-// deadline comes sooner.
+// How long the input loop may wait for input: 0.1 s, a few milliseconds
+// while a search of the engine's move runs (less when the guard's deadline
+// comes sooner), none when a finished search waits to be announced.
 int inputWaitMilliseconds();
 
 }  // namespace varno

@@ -82,8 +82,12 @@ void startPonderSearch() {
     disarmMoveTimeGuard();
 }
 
+// A game on node time is the same game at every run only without
+// pondering: a ponder search would make the engine's moves depend on how
+// long the opponent thinks.
 void startPondering() {
     if (!settings.ponder || settings.mode != MODE_NORMAL || ponderState.active) return;
+    if (settings.nodeRate != 0) return;
     Move reply;
     if (!findExpectedReply(&reply)) return;
     ponderState.opponentMovesEnd = std::copy(rootMoves, rootMovesEnd, ponderState.opponentMoves);

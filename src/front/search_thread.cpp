@@ -35,6 +35,16 @@ static void waitForRequest() {
     searchRequested = false;
 }
 
+// One search of the game, on node time after "nps": the node time it has
+// searched joins the game's, which the clocks are charged with.
+static void runGameSearch() {
+    searchNodeRate = settings.nodeRate;
+    iterate(searchThreadDepth);
+    if (searchNodeRate != 0) nodeTimeSpent += nodeTime(moves + qMoves, searchNodeRate);
+    searchNodeRate = 0;
+    searchNodeDeadline = 0;
+}
+
 void* searchThreadMain(void*) {
     pthread_mutex_lock(&searchMutex);
     resetClocks();
@@ -46,7 +56,7 @@ void* searchThreadMain(void*) {
         timeStep();
     }
     for (;;) {
-        iterate(searchThreadDepth);
+        runGameSearch();
         searchFinished.store(true);
         waitForRequest();
     }

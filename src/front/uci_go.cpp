@@ -208,7 +208,9 @@ static bool isTimed(const GoRequest& r) {
 // for the moves to go (the increments still to come included); the time
 // step then derives the search's limits from it.  The move time guard sees
 // the GUI's clock itself, with the increments but never more than twice
-// the time left, so that its share of one move stays inside the clock.
+// the time left, so that its share of one move stays inside the clock.  A
+// time per move ("movetime") sets the search no limits of its own: the guard
+// lets it search until that time is nearly spent.
 static void setClocksFromGui(const GoRequest& r) {
     int side = position.sideToMove;
     int us = side > 0 ? 0 : 1;
@@ -218,13 +220,13 @@ static void setClocksFromGui(const GoRequest& r) {
         if (r.time[us] >= 0) remaining = std::min(remaining, r.time[us] * MICROS_PER_MILLI);
         guardTime = remaining;
         moves = 1;
-        fixedTimePerMove = true;
+        settings.moveTime = std::max<int64_t>(r.moveTime * MICROS_PER_MILLI, 1);   // 0 would be a clock
     } else {
         moves = r.movesToGo > 0 ? r.movesToGo : SUDDEN_DEATH_MOVES;
         int64_t clock = r.time[us] * MICROS_PER_MILLI;
         remaining = clock + r.increment[us] * MICROS_PER_MILLI * (moves - 1);
         guardTime = std::min(remaining, 2 * clock);
-        fixedTimePerMove = false;
+        settings.moveTime = 0;
     }
     guiTimeLeft = guardTime;
     settings.mode = MODE_NORMAL;

@@ -50,9 +50,6 @@ int principalVariation(Move head, Move* out, int room) {
     return made;
 }
 
-constexpr float MATE_BOUND = 128;    // scores beyond this are mates
-constexpr float MATE_SCORE = 512;
-
 static bool anyLegalMove() {
     Move list[MAX_MOVES];
     Move* end = generateMoves(&position, list);
@@ -61,18 +58,14 @@ static bool anyLegalMove() {
     return false;
 }
 
-// "cp <n>" or "mate <n>": the root score of a mate in n is 513 - n, of
-// being mated in n moves -512 + n.  A root without legal moves keeps -512:
-// mate 0 when the side to move is in check, a draw otherwise.
+// "cp <n>" or "mate <n>".  A root without legal moves keeps the score of
+// being mated at once: mate 0 when the side to move is in check, a draw
+// otherwise.
 static int writeScore(char* out, size_t room, Move head, float score) {
-    if (score > MATE_BOUND)
-        return snprintf(out, room, "mate %ld", lround(MATE_SCORE + 1 - score));
-    if (score < -MATE_BOUND) {
-        if (isNoMove(head) && !kingAttacked(&position, position.sideToMove))
-            return snprintf(out, room, "cp 0");
-        return snprintf(out, room, "mate %ld", -lround(score + MATE_SCORE));
-    }
-    return snprintf(out, room, "cp %ld", lround(100 * score));
+    if (!isMateScore(score)) return snprintf(out, room, "cp %ld", lround(100 * score));
+    if (score < 0 && isNoMove(head) && !kingAttacked(&position, position.sideToMove))
+        return snprintf(out, room, "cp 0");
+    return snprintf(out, room, "mate %ld", mateMoves(score));
 }
 
 constexpr int INFO_PV_MOVES = 128;

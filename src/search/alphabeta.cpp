@@ -17,7 +17,6 @@ constexpr float NULL_WINDOW = 1.0f / 64.0f;
 constexpr float MATE_SCORE = 512.0f;
 constexpr float MATE_BOUND = 128.0f;
 constexpr int ONE_PLY = 256;
-constexpr int64_t TIME_ALLOWANCE = 2000000;
 
 // Alternates between 0 and 1 so the clock is read at every second node.
 // Never reset by a new search.
@@ -153,10 +152,11 @@ int moveExtension(const Move& m, int depth, int moveCount) {
 }
 
 float alphaBeta(Position* pos, int nullReduction, bool verify, float alpha, float beta, int depth) {
-    // 1. Time poll at every second node while a hard limit is set.
-    if (pollCounter++ != 0 && hardTimeLimit != 0) {
+    // 1. Time poll at every second node while a hard limit (or on node time
+    // a node deadline) is set.
+    if (pollCounter++ != 0 && (hardTimeLimit != 0 || searchNodeDeadline != 0)) {
         pollCounter = 0;
-        if (clockMicros() > searchStartTime + hardTimeLimit + TIME_ALLOWANCE) {
+        if (hardTimeUp()) {
             abortSearch.store(1, std::memory_order_relaxed);
             return 0.0f;
         }

@@ -26,7 +26,6 @@ int rootMoveCount;
 
 namespace {
 
-constexpr int64_t TIME_ALLOWANCE = 2000000;
 constexpr int64_t TEST_SUITE_STOP = 10000000;
 constexpr int ROOT_DEPTH = 64;          // undo entries the search may use
 
@@ -66,7 +65,7 @@ void recordSolution(const Move& m) {
 bool softTimeUp(bool firstMove) {
     if (firstMove || softTimeLimit == 0) return false;
     if (!(rootBestScore > previousBestScore - settings.scoreMargin)) return false;
-    return clockMicros() > searchStartTime + softTimeLimit + TIME_ALLOWANCE;
+    return searchElapsed() > softTimeLimit + TIME_ALLOWANCE;
 }
 
 // One iteration over the root list; illegal moves are deleted, each new

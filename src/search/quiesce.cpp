@@ -1,6 +1,8 @@
 // Quiescence search: stand pat or try captures (and queen promotions) until
 // the position is quiet.  Fail-soft, no table, no repetition test, no check
 // detection and no time poll: the alpha-beta caller looks at the abort flag.
+// On node time it watches the node deadline, which it reaches between two
+// polls more often than not.
 #include "eval/eval.h"
 #include "front/front.h"
 #include "movegen/attack_rays.h"
@@ -43,6 +45,9 @@ float quiesce(Position* pos, float alpha, float beta) {
     for (Move* m = list; m < end; ++m) {
         const float estimate = side * (positional + m->score) + margin;
         if (best >= estimate) continue;
+        // Stopped at the node deadline, the value is thrown away: every
+        // caller looks at the abort flag before it uses one.
+        if (nodeDeadlinePassed()) return best;
         makeMove(pos, *m);
         prefetchEvalEntries(pos->keys);
         ++qMoves;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 
@@ -101,6 +102,44 @@ void timeStep();
 // search owns the position (a ponder hit).
 void timeStepForSide(int side);
 
+// The allowance that the soft and the hard test add to their limits.
+constexpr int64_t TIME_ALLOWANCE = 2000000;
+
+// --- Node time ("nps") ---------------------------------------------------------
+// The node rate of the running search: settings.nodeRate for the game's
+// searches, which the search thread copies before each one, and 0 (the
+// wall clock) for the benchmark, test-suite and book commands.
+extern int64_t searchNodeRate;
+// On node time, the deadline the move time guard sets the running game
+// search, as the count of nodes at which it passes (0: none).  The guard
+// cannot count the search's nodes from the main thread, so the search
+// watches it itself: at its time poll, and in the quiescence search, one of
+// which can run for thousands of nodes between two polls.
+extern RelaxedAtomic<uint64_t> searchNodeDeadline;
+// True, with the abort flag raised, once the node deadline has passed.
+inline bool nodeDeadlinePassed() {
+    const uint64_t deadline = searchNodeDeadline;
+    if (deadline == 0 || moves + qMoves <= deadline) return false;
+    abortSearch.store(1, std::memory_order_relaxed);
+    return true;
+}
+// Node time of all the game's searches so far; on node time the time step
+// charges the clocks with it in place of the wall clock.
+extern RelaxedAtomic<int64_t> nodeTimeSpent;
+// nodes searched at rate nodes per second, in microseconds, and the nodes
+// of micros microseconds (none for a time of 0 or less).
+int64_t nodeTime(uint64_t nodes, int64_t rate);
+uint64_t nodesInTime(int64_t micros, int64_t rate);
+// The time the running search has used, in microseconds: on the wall clock
+// since searchStartTime, or its nodes on node time.
+int64_t searchElapsed();
+// The hard test of the time poll: the hard limit and its allowance, or the
+// node deadline, has passed.
+bool hardTimeUp();
+// "nps": the game's clocks run on node time at rate nodes per second (0:
+// the wall clock again); the next time step charges only what comes after.
+void setNodeRate(int64_t rate);
+
 // --- Thinking output and game log -------------------------------------------
 extern RelaxedAtomic<bool> postEnabled;
 extern RelaxedAtomic<bool> gameLogEnabled;
@@ -112,6 +151,13 @@ constexpr int VARIATION_TEXT_ROOM = 128 * 1024;
 void variationText(Move head, char* out);
 // The score as the game log writes it (static buffer).
 const char* scoreText(float score);
+// Scores beyond +-128 are mates.  The moves to the mate of such a score: n
+// for a mate in n moves (the root score 513 - n), -n for being mated in n
+// moves (-512 + n).
+inline bool isMateScore(float score) { return score > 128.0f || score < -128.0f; }
+inline long mateMoves(float score) {
+    return score > 0 ? std::lround(513.0f - score) : -std::lround(score + 512.0f);
+}
 void openGameLog();
 void writeBoardDiagram(const Position* pos, FILE* file);
 char* positionLine(const Position* pos, char* out);

@@ -135,14 +135,25 @@ const char* scoreText(float score) {
     return buffer;
 }
 
+// The score of a thinking line as GUIs read it: centipawns, and for a mate
+// in n moves 100000 + n, for being mated in n moves -(100000 + n).  A root
+// without a legal move that is not in check is a stalemate, not a mate: 0.
+static double thinkingScore(Move head, float score) {
+    if (!isMateScore(score)) return 100 * score;
+    long n = mateMoves(score);
+    if (n > 0) return 100000.0 + static_cast<double>(n);
+    if (isNoMove(head) && !kingAttacked(&position, position.sideToMove)) return 0.0;
+    return -100000.0 + static_cast<double>(n);
+}
+
 void printThinking(Move head, float score, int depth) {
     variationText(head, variationBuffer);
     int64_t elapsed = clockMicros() - searchStartTime;
     if (thinkingReporter) {
         thinkingReporter(head, score, depth, elapsed);
     } else if (postEnabled) {
-        printf("%2d %5.0f %8.0f %12lld %s\n", depth / 256, 100 * score, elapsed / 10000.0,
-               static_cast<long long>(moves + qMoves), variationBuffer);
+        printf("%2d %5.0f %8.0f %12lld %s\n", depth / 256, thinkingScore(head, score),
+               elapsed / 10000.0, static_cast<long long>(moves + qMoves), variationBuffer);
     }
     if (gameLogEnabled && gameLogFile) {
         fprintf(gameLogFile, "%4.1f %s %8.1f %s\n", depth / 256.0, scoreText(score),

@@ -1,5 +1,6 @@
 // Time management: three clocks (Black, no clock, White; indexed by the
-// running colour + 1) and the soft and hard limits of the next search.
+// running colour + 1), the soft and hard limits of the next search, and the
+// node time that replaces the wall clock after "nps".
 #include <algorithm>
 
 #include "front/front.h"
@@ -15,6 +16,42 @@ RelaxedAtomic<int> runningClock;
 RelaxedAtomic<double> lastClockReading;
 std::atomic<int64_t> softTimeLimit{0}, hardTimeLimit{0}, searchStartTime{0};
 
+int64_t searchNodeRate = 0;
+RelaxedAtomic<uint64_t> searchNodeDeadline = 0;
+RelaxedAtomic<int64_t> nodeTimeSpent = 0;
+
+int64_t nodeTime(uint64_t nodes, int64_t rate) {
+    return static_cast<int64_t>(static_cast<long double>(nodes) * 1000000.0L / static_cast<long double>(rate));
+}
+
+uint64_t nodesInTime(int64_t micros, int64_t rate) {
+    if (micros <= 0) return 0;
+    long double nodes = static_cast<long double>(micros) * static_cast<long double>(rate) / 1000000.0L;
+    // Years at a trillion nodes a second would not fit: no search gets there.
+    constexpr long double MOST_NODES = 1e18L;
+    return static_cast<uint64_t>(std::min(nodes, MOST_NODES));
+}
+
+int64_t searchElapsed() {
+    if (searchNodeRate == 0) return clockMicros() - searchStartTime;
+    return nodeTime(moves + qMoves, searchNodeRate);
+}
+
+bool hardTimeUp() {
+    const int64_t hard = hardTimeLimit;
+    if (hard != 0 && searchElapsed() > hard + TIME_ALLOWANCE) return true;
+    return nodeDeadlinePassed();
+}
+
+// What the time step reads as "now": the wall clock, or on node time the
+// node time searched so far (the clocks stand still between searches).
+static int64_t clockReading() { return settings.nodeRate != 0 ? nodeTimeSpent.load() : clockMicros(); }
+
+void setNodeRate(int64_t rate) {
+    settings.nodeRate = rate;
+    lastClockReading = static_cast<double>(clockReading());
+}
+
 void resetClocks() {
     for (int i = 0; i < 3; i++) {
         remainingTime[i] = settings.baseTime[i];
@@ -29,7 +66,7 @@ void resetClocks() {
 void timeStep() { timeStepForSide(position.sideToMove); }
 
 void timeStepForSide(int side) {
-    int64_t now = clockMicros();
+    int64_t now = clockReading();
     int i = runningClock + 1;
     if (--movesToGo[i] == 0) {
         remainingTime[i] += settings.baseTime[i];
@@ -42,6 +79,13 @@ void timeStepForSide(int side) {
     runningClock = idle ? 0 : side;
     lastClockReading = static_cast<double>(now);
 
+    // A fixed time per move leaves the search to the move time guard: the
+    // clocks know nothing of it.
+    if (settings.moveTime != 0) {
+        softTimeLimit = 0;
+        hardTimeLimit = 0;
+        return;
+    }
     long double left = static_cast<long double>(remainingTime[runningClock + 1]);
     // A control of a negative number of moves ("level -1 ...") would leave
     // nothing or less to divide by.

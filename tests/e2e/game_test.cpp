@@ -161,7 +161,8 @@ TEST(Game, AutoplayPlaysOneMovePerCommandUntilTheGameEnds) {
         if (engine.output.find("game has ended.", from) != std::string::npos) break;
     }
     EXPECT_EQ(played, 3) << engine.output;
-    EXPECT_NE(engine.output.find("\ngame has ended.\n"), std::string::npos) << engine.output;
+    EXPECT_NE(engine.output.find("\ngame has ended.\n1-0 {White mates}\n"), std::string::npos)
+        << engine.output;
     EXPECT_EQ(engine.output.find("computer mates"), std::string::npos);
     EXPECT_EQ(finishEngine(&engine), 0);
 }
@@ -174,12 +175,19 @@ struct SearchEndCase {
 
 void PrintTo(const SearchEndCase& c, std::ostream* os) { *os << c.name; }
 
+// Every end of the game is followed by its result, as clients wait for it.
 const SearchEndCase SEARCH_END_CASES[] = {
     {"MateInOneIsAnnounced", "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - -",
-     "\nmove Ra1-a8\\+?\n\n\ncomputer mates\n"},
+     "\nmove Ra1-a8\\+?\n\n\ncomputer mates\n1-0 \\{White mates\\}\n"},
+    {"BlacksMateInOneIsAnnounced", "3r2k1/8/8/8/8/8/5PPP/6K1 b - -",
+     "\nmove Rd8-d1\\+?\n\n\ncomputer mates\n0-1 \\{Black mates\\}\n"},
     {"MateInTwoIsNotAnnounced", "k7/8/2K5/8/8/8/8/7R w - -", "\nmove [^\n]+\n\n"},
-    {"CheckmatedSideEndsTheGame", "R5k1/5ppp/8/8/8/8/5PPP/6K1 b - -", "\ngame has ended.\n"},
-    {"StalematedSideEndsTheGame", "k7/8/1Q6/8/8/8/8/7K b - -", "\ngame has ended.\n"},
+    {"CheckmatedSideEndsTheGame", "R5k1/5ppp/8/8/8/8/5PPP/6K1 b - -",
+     "\ngame has ended.\n1-0 \\{White mates\\}\n"},
+    {"CheckmatedWhiteEndsTheGame", "6k1/8/8/8/8/8/5PPP/r5K1 w - -",
+     "\ngame has ended.\n0-1 \\{Black mates\\}\n"},
+    {"StalematedSideEndsTheGame", "k7/8/1Q6/8/8/8/8/7K b - -",
+     "\ngame has ended.\n1/2-1/2 \\{Stalemate\\}\n"},
 };
 
 class SearchEnd : public ::testing::TestWithParam<SearchEndCase> {};

@@ -95,6 +95,36 @@ TEST(PonderThroughTheBinary, AHitGoesOnWithTheSearchAndMoves) {
     EXPECT_EQ(finishEngine(&engine), 0);
 }
 
+// While the engine ponders, "hint" names the reply it ponders on (the second
+// move of its last variation) in its own move notation, and the pondering
+// goes on.
+TEST(PonderThroughTheBinary, HintNamesThePonderedReply) {
+    EngineProcess engine;
+    std::string first;
+    size_t from = playFirstMove(&engine, &first);
+    ASSERT_GT(from, 0u) << engine.output;
+    std::vector<std::string> pv = lastVariation(engine.output, from);
+    ASSERT_GE(pv.size(), 2u) << engine.output;
+    collectOutput(&engine, 0.2);
+    size_t sent = engine.output.size();
+    sendText(&engine, "hint\nping 1\n");
+    ASSERT_NE(waitForOutputFrom(&engine, "pong 1", sent, 5), std::string::npos);
+    std::smatch hint;
+    std::string reply = engine.output.substr(sent);
+    ASSERT_TRUE(std::regex_search(reply, hint, std::regex("\nHint: ([^\n]+)\n"))) << reply;
+    ASSERT_TRUE(std::regex_match(hint[1].str(), MOVE_TEXT)) << reply;
+    // Both notations end in the destination square, before a promotion
+    // letter and a check sign.
+    const std::regex destination("([a-h][1-8])[QRBN]?\\+?$");
+    std::smatch hinted, expected;
+    const std::string hintText = hint[1].str();
+    ASSERT_TRUE(std::regex_search(hintText, hinted, destination)) << hintText;
+    ASSERT_TRUE(std::regex_search(pv[1], expected, destination)) << pv[1];
+    EXPECT_EQ(hinted[1].str(), expected[1].str()) << reply << pv[1];
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
 // Any other reply: the engine answers it with a legal move of its own.
 TEST(PonderThroughTheBinary, AMissIsAnsweredAsUsual) {
     EngineProcess engine;

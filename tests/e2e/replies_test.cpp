@@ -29,6 +29,7 @@ const char* const FEATURES =
     "feature myname=\"Varno 0.5.1 RW by Quennick [04-04-10]\"\n"
     "feature variants=\"normal\"\n"
     "feature name=1\n"
+    "feature nps=1\n"
     "feature done=1\n\n";
 
 const char* const HELP =
@@ -52,6 +53,8 @@ const char* const HELP =
     "level <moves> <time> <increment> set time control to <moves> moves in <time>,\n"
     "                    with additional <increment> seconds per move. time in\n"
     "                    seconds or in minutes:seconds\n"
+    "nps <rate>          count the time of a search in nodes, <rate> nodes a\n"
+    "                    second; nps 0 goes back to the clock\n"
     "easy                don't use the opponent thinking time\n"
     "hard                use it\n"
     "post                printf main variations during search\n"
@@ -110,6 +113,19 @@ const ReplyCase REPLY_CASES[] = {
     {"Debug", "debug\ndebug x\ndebug 3\n",
      "\n\ndebug takes one parameter\n\n\n\ndebug: wrong parameter\n\n\n"},
     {"SilentCommands", "otim 100\ntime 100\nst 1\nresult 1-0\nrandom computer . new\n", "\n\n\n\n\n"},
+    {"StWithAFraction", "st 0.5\nst 0\nst x\n", "\n\n\n"},
+    {"NodeRate", "nps 1000\nnps 0\nnps\nnps x\nnps -5\n",
+     "\n\n\n\nusage: nps <nodes per second>\n\n"
+     "\n\nusage: nps <nodes per second>\n\n"
+     "\n\nusage: nps <nodes per second>\n\n"},
+    // Protocol commands the engine does not use are no moves: each is
+    // ignored with its arguments (the rest of its line), "hint" and "bk"
+    // answer nothing while the engine knows no reply to suggest.
+    {"UnusedProtocolCommands",
+     "rating 2000 1800\nhint\nbk\ndraw\nics freechess.org\npause\nresume\n"
+     "egtpath syzygy /tb\nexclude e2e4\ninclude all\nsetscore 35 12\nlift e2\nput e4\n"
+     "hover e4\ncores 4\nmemory 64\noption Hash=32\nrating 2000 1800 ping 1\n",
+     std::string(18, '\n')},
     {"LevelAndTime", "level 40 5 0\ntime 30000\ntime 5000\nlevel 40 5\n",
      "\n\n\n\n\nusage: level <moves> <time> <increment>\n\n"},
     {"SetboardUsage", "setboard\n", "\n\nusage: setboard <fen-board-position>\n\n"},

@@ -4,6 +4,7 @@
 // the comparison; every "info" line is checked against the line's form.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -258,6 +259,30 @@ TEST(UciSession, TimedSearchesAnswerWithinTheClock) {
                            "go wtime 500 btime 500 winc 100 binc 100 movestogo 1\n", "go wtime 0 btime 0\n"}) {
         std::string output = searchOf(&engine, middlegame + go, 3);
         EXPECT_TRUE(std::regex_match(lastLine(output), std::regex("bestmove [a-h][1-8][a-h][1-8].*"))) << go << output;
+    }
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+// "go movetime" searches until its time is nearly spent: the search's own
+// report at its end says how long it ran, whatever the machine's speed.  It
+// still answers within the time, with a generous bound for a slow build.
+TEST(UciSession, MovetimeUsesMostOfItsTime) {
+    EngineProcess engine;
+    startUci(&engine);
+    const std::string middlegame =
+        "position fen r1bq1rk1/pp4bp/2np4/2p1p1p1/P1N1P3/1P1P1NP1/1BP1QPKP/1R3R2 w - -\n";
+    for (int moveTime : {100, 1000}) {
+        auto sent = std::chrono::steady_clock::now();
+        std::string output = searchOf(&engine, middlegame + "go movetime " + std::to_string(moveTime) + "\n");
+        double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+        std::vector<std::string> lines = linesOf(output);
+        ASSERT_GE(lines.size(), 2u) << output;
+        std::smatch time;
+        std::string report = lines[lines.size() - 2];
+        ASSERT_TRUE(std::regex_search(report, time, std::regex(" time (\\d+) "))) << output;
+        EXPECT_GE(std::stoll(time[1]), moveTime * 6 / 10) << output;
+        EXPECT_LT(waited, moveTime / 1000.0 + 2) << output;
     }
     sendText(&engine, "quit\n");
     EXPECT_EQ(finishEngine(&engine), 0);

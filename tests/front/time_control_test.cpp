@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "front/front.h"
+#include "interpreter_driver.h"
 #include "search/search.h"
 
 using namespace varno;
@@ -130,7 +131,7 @@ TEST(MoveTimeGuard, AFixedTimePerMoveGetsSixtyPercentLessTheMargin) {
 
 TEST_F(TimeControl, TimeKeepsTheGuisClockAndStMakesItTheTimeOfOneMove) {
     levelCommand("40", "1", "0");
-    EXPECT_FALSE(fixedTimePerMove);
+    EXPECT_EQ(settings.moveTime, 0);
     timeCommand(6000);
     EXPECT_EQ(guiTimeLeft, 60000000);
     timeCommand(-5);
@@ -138,10 +139,50 @@ TEST_F(TimeControl, TimeKeepsTheGuisClockAndStMakesItTheTimeOfOneMove) {
     char st[] = "st", one[] = "1";
     char* words[] = {st, one, nullptr};
     interpret(words);
-    EXPECT_TRUE(fixedTimePerMove);
+    EXPECT_EQ(settings.moveTime, 1000000);
     levelCommand("40", "5", "0");
-    EXPECT_FALSE(fixedTimePerMove);
+    EXPECT_EQ(settings.moveTime, 0);
     guiTimeLeft = -1;
+}
+
+// "st" counts seconds, as every GUI and client means it, with a decimal
+// fraction; 0 (or less) is one second; a word that is no number changes
+// nothing.
+TEST_F(TimeControl, StIsSecondsPerMove) {
+    const struct {
+        const char* argument;
+        int64_t moveTime;
+    } cases[] = {
+        {"1", 1000000}, {"0.5", 500000}, {"0.1", 100000}, {"30", 30000000},
+        {"0", 1000000}, {"-2", 1000000}, {"x", 7}, {"nan", 7},
+    };
+    for (const auto& c : cases) {
+        settings.moveTime = 7;
+        settings.baseTime[0] = settings.baseTime[2] = 7;
+        remainingTime[2] = 7;
+        front_test::run({"st", c.argument});
+        EXPECT_EQ(settings.moveTime, c.moveTime) << c.argument;
+        EXPECT_EQ(settings.baseTime[0], c.moveTime) << c.argument;
+        EXPECT_EQ(settings.baseTime[2], c.moveTime) << c.argument;
+        EXPECT_EQ(remainingTime[2], 7) << c.argument;   // the clocks are not reset
+    }
+    settings.moveTime = 7;
+    front_test::run({"st"});
+    EXPECT_EQ(settings.moveTime, 7);
+}
+
+// With a fixed time per move the clocks set the search no limits: the move
+// time guard alone ends it, at its share of the move's time.
+TEST_F(TimeControl, AFixedTimePerMoveLeavesTheSearchNoLimitsOfItsOwn) {
+    levelCommand("40", "5", "0");
+    settings.mode = MODE_NORMAL;
+    timeStep();
+    EXPECT_NE(softTimeLimit, 0);
+    EXPECT_NE(hardTimeLimit, 0);
+    front_test::run({"st", "2"});
+    timeStep();
+    EXPECT_EQ(softTimeLimit, 0);
+    EXPECT_EQ(hardTimeLimit, 0);
 }
 
 }  // namespace

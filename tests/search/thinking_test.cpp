@@ -2,6 +2,7 @@
 // thinking lines on standard output and in the game log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -293,8 +294,50 @@ TEST_F(ThinkingLineTest, XboardLine) {
 
     out = captureStdout([&] { printThinking(head, -1.2f, 16640); });
     EXPECT_EQ(withoutTime(out, 9, 8, 1231, 1240), "65  -120 T      1234567 1. e4 e5 2. Nf3\n");
-    out = captureStdout([&] { printThinking(head, 511.0f, 256); });
-    EXPECT_EQ(withoutTime(out, 9, 8, 1231, 1240), " 1 51100 T      1234567 1. e4 e5 2. Nf3\n");
+}
+
+// Mates as GUIs read them: a mate in n moves is 100000 + n, being mated in n
+// moves -(100000 + n); the scores next to the mate bound stay centipawns.
+TEST_F(ThinkingLineTest, XboardMateScores) {
+    postEnabled = true;
+    gameLogEnabled = false;
+    const struct {
+        float score;
+        const char* field;
+    } cases[] = {
+        {512.0f, "100001"}, {511.0f, "100002"}, {500.0f, "100013"},
+        {-511.0f, "-100001"}, {-510.0f, "-100002"}, {-512.0f, "-100000"},
+        {128.0f, "12800"}, {-128.0f, "-12800"},
+    };
+    for (const auto& c : cases) {
+        std::string out = captureStdout([&] { printThinking(head, c.score, 256); });
+        std::string field = c.field;
+        size_t width = std::max<size_t>(field.size(), 5);
+        std::string expected = " 1 " + std::string(width - field.size(), ' ') + field + " T      1234567 1. e4 e5 2. Nf3\n";
+        EXPECT_EQ(withoutTime(out, 4 + width, 8, 1231, 1240), expected) << c.score;
+    }
+}
+
+// A root without a legal move keeps the score -512: a mate when the side to
+// move is in check, a stalemate (0) when it is not.
+TEST_F(ThinkingLineTest, XboardScoreOfARootWithoutMoves) {
+    postEnabled = true;
+    gameLogEnabled = false;
+    const struct {
+        const char* fen;
+        const char* expected;
+    } cases[] = {
+        {"R5k1/5ppp/8/8/8/8/5PPP/6K1 b - -", " 2 -100000 T            0 ..\n"},
+        {"k7/8/1Q6/8/8/8/8/7K b - -", " 2     0 T            0 ..\n"},
+    };
+    for (const auto& c : cases) {
+        varno_test::setupFen(c.fen);
+        moves = 0;
+        qMoves = 0;
+        std::string out = captureStdout([&] { printThinking(Move{}, -512.0f, 512); });
+        size_t width = std::string(c.expected).find(" T") - 3;
+        EXPECT_EQ(withoutTime(out, 4 + width, 8, 1231, 1240), c.expected) << c.fen;
+    }
 }
 
 TEST_F(ThinkingLineTest, LogLineWithoutPost) {

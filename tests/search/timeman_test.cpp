@@ -155,3 +155,48 @@ TEST_F(ClockTest, NegativeMovesPerControlGivesFiniteLimits) {
     EXPECT_GE(hardTimeLimit, softTimeLimit.load());
     EXPECT_LE(hardTimeLimit, 2 * remainingTime[2]);
 }
+
+// Node time: the conversions both ways, the search's elapsed time counted in
+// nodes, and the node deadline of the hard test.
+TEST_F(ClockTest, NodeTimeCountsTheSearchsNodes) {
+    EXPECT_EQ(nodeTime(20000, 1000), 20000000);
+    EXPECT_EQ(nodeTime(1, 3), 333333);
+    EXPECT_EQ(nodesInTime(20000000, 1000), 20000u);
+    EXPECT_EQ(nodesInTime(0, 1000), 0u);
+    EXPECT_EQ(nodesInTime(-5, 1000), 0u);
+    EXPECT_EQ(nodesInTime(INT64_MAX, 1000000000000), 1000000000000000000u);   // capped
+
+    const uint64_t savedMoves = moves, savedQMoves = qMoves;
+    moves = 1000;
+    qMoves = 500;
+    searchNodeRate = 1000;
+    EXPECT_EQ(searchElapsed(), 1500000);
+    hardTimeLimit = 0;
+    searchNodeDeadline = 1500;
+    EXPECT_FALSE(hardTimeUp());
+    qMoves = 501;
+    EXPECT_TRUE(hardTimeUp());
+    searchNodeDeadline = 0;
+    EXPECT_FALSE(hardTimeUp());
+    hardTimeLimit = 1;   // 1 µs: past with its allowance only after two seconds of node time
+    EXPECT_FALSE(hardTimeUp());
+    moves = 2000000;
+    EXPECT_TRUE(hardTimeUp());
+    hardTimeLimit = 0;
+    searchNodeRate = 0;
+    moves = savedMoves;
+    qMoves = savedQMoves;
+}
+
+// On node time the clocks are charged with the node time searched since
+// the last step, not with the wall clock.
+TEST_F(ClockTest, OnNodeTimeTheStepChargesNodeTime) {
+    timeStep();                       // White's clock starts
+    const int64_t spent = nodeTimeSpent;
+    setNodeRate(1000);
+    nodeTimeSpent = spent + 3000000;  // a search of 3,000 nodes
+    timeStep();
+    EXPECT_EQ(remainingTime[2], 300000000 - 3000000);
+    setNodeRate(0);
+    nodeTimeSpent = spent;
+}
