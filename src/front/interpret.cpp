@@ -41,6 +41,8 @@ static const Command COMMANDS[] = {
     {"test", testWordCommand, ENDS_PONDER},
     {"book", bookCommand, KEEPS_PONDER},
     {"nobook", nobookCommand, KEEPS_PONDER},
+    {"polybook", polybookCommand, ENDS_PONDER},
+    {"option", optionCommand, ENDS_PONDER},
     {"ping", pingCommand, KEEPS_PONDER},
     {"protover", protoverCommand, KEEPS_PONDER},
     {"variant", variantCommand, KEEPS_PONDER},

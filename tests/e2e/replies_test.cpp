@@ -29,6 +29,7 @@ const char* const FEATURES =
     "feature myname=\"Varno 0.5.1 RW by Quennick [04-04-10]\"\n"
     "feature variants=\"normal\"\n"
     "feature name=1\n"
+    "feature option=\"Polyglot Book -file \"\n"
     "feature done=1\n\n";
 
 const char* const HELP =
@@ -45,6 +46,7 @@ const char* const HELP =
     "                    the id or c0 tag contains <match>\n"
     "book                use opening book\n"
     "nobook              don't use opening book\n"
+    "polybook <file>     play from a Polyglot book first; without <file>: none\n"
     "quit                end program\n"
     "hash <float>        set main transposition table to <float> MBytes\n"
     "hashp <float>       set pawn position cache to <float> MByte\n"
