@@ -50,8 +50,8 @@ const char* setPolyglotBook(const char* path, bool* failed) {
         std::snprintf(report, sizeof report, "%s%s%s, %s", why.before, path, why.after, NOT_IN_USE);
         return report;
     }
-    int length = std::snprintf(report, sizeof report, "using Polyglot book %s, %lld entries", path,
-                               static_cast<long long>(status.entries));
+    int length = std::snprintf(report, sizeof report, "using Polyglot book %s, %lld %s", path,
+                               static_cast<long long>(status.entries), status.entries == 1 ? "entry" : "entries");
     if (status.trailingBytes > 0)
         std::snprintf(report + length, sizeof report - length, ", the last %lld bytes ignored",
                       static_cast<long long>(status.trailingBytes));
