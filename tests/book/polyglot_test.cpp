@@ -368,6 +368,7 @@ TEST_F(Polyglot, FileCutWhileInUseGivesNoMove) {
     EXPECT_TRUE(polyglotMoveTexts().empty());
     ASSERT_EQ(truncate("shrinks.bin", 0), 0);
     EXPECT_TRUE(polyglotMoveTexts().empty());
+    forgetBook();      // no own book either: no book move at all
     Move move;
     EXPECT_FALSE(chooseRootBookMove(P(), &move));
 }
