@@ -97,9 +97,10 @@ TEST(UciBookFile, PlaysTheBooksMovesCastlingEnPassantAndPromotions) {
         const std::string move = reply.substr(9, reply.size() - 10);
         EXPECT_EQ(p.bookMoves.count(move), 1u) << p.name << ": " << reply;
     }
-    // Both moves of the start position come up in a few games (10:1).
+    // Both moves of the start position come up (10:1: d2d4 about every
+    // eleventh game; missing it in 300 games has odds below 1e-12).
     std::set<std::string> played;
-    for (int game = 0; game < 40 && played.size() < 2; ++game)
+    for (int game = 0; game < 300 && played.size() < 2; ++game)
         played.insert(searchOf(&engine, "ucinewgame\nposition startpos\ngo wtime 60000 btime 60000\n"));
     EXPECT_EQ(played, (std::set<std::string>{"bestmove e2e4\n", "bestmove d2d4\n"}));
 
