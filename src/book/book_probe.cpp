@@ -1,5 +1,5 @@
-// Book probe: which moves of a position lead into the book, and the random
-// choice among the best of them.
+// Book probe: which moves of a position lead into the book, the random
+// choice among the best of them, and the root search's book move.
 #include <cstdlib>
 
 #include "book/book.h"
@@ -49,6 +49,19 @@ Move chooseBookMove(Move* list, Move* end) {
         int k = std::rand() % count;
         if (list[k].score >= best - settings.scoreMargin) return list[k];
     }
+}
+
+bool chooseRootBookMove(Position* pos, Move* out) {
+    if (polyglotBookInUse()) {
+        PolyglotMove polyglot[MAX_MOVES];
+        const int count = polyglotMoves(pos, polyglot);
+        if (choosePolyglotMove(polyglot, count, out)) return true;
+    }
+    Move list[MAX_MOVES];
+    Move* end = bookMoves(pos, list);
+    if (end == list) return false;
+    *out = chooseBookMove(list, end);
+    return true;
 }
 
 }  // namespace varno

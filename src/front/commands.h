@@ -32,6 +32,8 @@ char** nologCommand(char** args);
 char** debugCommand(char** args);
 char** bookCommand(char** args);
 char** nobookCommand(char** args);
+char** polybookCommand(char** args);
+char** optionCommand(char** args);
 char** hashCommand(char** args);
 char** hashpCommand(char** args);
 char** hashaCommand(char** args);

@@ -20,6 +20,7 @@ static const char* const HELP_LINES[] = {
     "                    the id or c0 tag contains <match>",
     "book                use opening book",
     "nobook              don't use opening book",
+    "polybook <file>     play from a Polyglot book first; without <file>: none",
     "quit                end program",
     "hash <float>        set main transposition table to <float> MBytes",
     "hashp <float>       set pawn position cache to <float> MByte",
@@ -58,13 +59,16 @@ static const char* const FEATURES_AFTER_NAME[] = {
     "feature variants=\"normal\"",
     "feature name=1",
     "feature nps=1",
-    "feature done=1\n",
 };
 
+// The engine options come last: XBoard shows them in its engine settings
+// dialog and answers with "option NAME=VALUE".
 char** protoverCommand(char**) {
     for (const char* feature : FEATURES_BEFORE_NAME) puts(feature);
     printf("feature myname=\"Varno %s by Quennick %s\"\n", VERSION_TEXT, BUILD_DATE_TEXT);
     for (const char* feature : FEATURES_AFTER_NAME) puts(feature);
+    printf("feature option=\"%s -file \"\n", POLYGLOT_OPTION_NAME);
+    puts("feature done=1\n");
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "book/book.h"
 #include "eval/eval.h"
@@ -68,6 +69,57 @@ char** bookCommand(char**) {
 char** nobookCommand(char**) {
     bookDisabled = true;
     puts("\nnot using opening book\n");
+    return nullptr;
+}
+
+// The words joined by single blanks (a line's blanks separate its words, so
+// a file name with blanks arrives in pieces), cut at room.  A cut file name
+// is still longer than the book accepts, so it is refused, never opened.
+static void joinArguments(char** args, char* out, size_t room) {
+    size_t length = 0;
+    out[0] = '\0';
+    for (char** word = args; *word != nullptr; word++) {
+        int written = snprintf(out + length, room - length, word == args ? "%s" : " %s", *word);
+        if (written < 0 || static_cast<size_t>(written) >= room - length) return;
+        length += static_cast<size_t>(written);
+    }
+}
+
+// The Polyglot book changes only while the search thread is idle: a running
+// search is stopped (in normal mode its move so far is played), and an
+// analysis starts again with the new book.
+static const char* changePolyglotBook(const char* path, bool* failed) {
+    const bool analysing = settings.mode == MODE_ANALYZE && !isSearchIdle();
+    stopSearch();
+    const char* report = setPolyglotBook(path, failed);
+    if (analysing) restartAnalysis();
+    return report;
+}
+
+// "polybook FILE"; without a file no Polyglot book is used.
+char** polybookCommand(char** args) {
+    char path[POLYGLOT_PATH_ROOM + 1];
+    joinArguments(args, path, sizeof path);
+    bool failed;
+    printf("\n%s\n\n", changePolyglotBook(path, &failed));
+    return nullptr;
+}
+
+// "option NAME=VALUE", the answer to the engine options of the feature
+// list.  A refused file is shown to the user by the GUI.
+char** optionCommand(char** args) {
+    char text[sizeof POLYGLOT_OPTION_NAME + POLYGLOT_PATH_ROOM + 1];
+    joinArguments(args, text, sizeof text);
+    char* equals = strchr(text, '=');
+    if (equals != nullptr) *equals = '\0';
+    if (equals == nullptr || strcmp(text, POLYGLOT_OPTION_NAME) != 0) {
+        printf("\nError (unknown option): %s\n", text);
+        return nullptr;
+    }
+    bool failed;
+    const char* report = changePolyglotBook(equals + 1, &failed);
+    if (failed) printf("tellusererror %s\n", report);
+    else printf("\n%s\n\n", report);
     return nullptr;
 }
 

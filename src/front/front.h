@@ -203,6 +203,15 @@ void uciThinking(Move head, float score, int depth, int64_t elapsedMicros);
 // unless a UCI "go depth" asks for less); set while the thread is idle.
 extern int searchThreadDepth;
 
+// --- Polyglot book option (polyglot_option.cpp) ---------------------------------
+// The xboard engine option of the Polyglot book, in the "protover" features.
+constexpr char POLYGLOT_OPTION_NAME[] = "Polyglot Book";
+// Puts the Polyglot book at path in use in place of the one in use (an
+// empty path, or "<empty>": none).  Returns the one-line report of the
+// outcome (valid until the next call); *failed tells a refused file.  The
+// search thread must be idle.
+const char* setPolyglotBook(const char* path, bool* failed);
+
 // --- Test suites and benchmarks ------------------------------------------------
 constexpr int BENCH_POSITION_COUNT = 33;
 extern const char* const BENCH_POSITIONS[BENCH_POSITION_COUNT];

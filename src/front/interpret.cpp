@@ -41,6 +41,8 @@ static const Command COMMANDS[] = {
     {"test", testWordCommand, ENDS_PONDER},
     {"book", bookCommand, KEEPS_PONDER},
     {"nobook", nobookCommand, KEEPS_PONDER},
+    {"polybook", polybookCommand, ENDS_PONDER},
+    {"option", optionCommand, ENDS_PONDER},
     {"ping", pingCommand, KEEPS_PONDER},
     {"protover", protoverCommand, KEEPS_PONDER},
     {"variant", variantCommand, KEEPS_PONDER},
@@ -98,7 +100,6 @@ static const Command COMMANDS[] = {
     // Settings the engine has no counterpart for yet.
     {"cores", ignoredLineCommand, KEEPS_PONDER},
     {"memory", ignoredLineCommand, KEEPS_PONDER},
-    {"option", ignoredLineCommand, KEEPS_PONDER},
 };
 
 static const Command* findCommand(const char* word) {

@@ -55,7 +55,7 @@ static bool leadsIntoBook(const Move& m) {
     Move list[MAX_MOVES];
     makeMove(&position, m);
     position.sideToMove = -position.sideToMove;
-    bool inBook = bookMoves(&position, list) != list;
+    bool inBook = polyglotHasMove(&position) || bookMoves(&position, list) != list;
     position.sideToMove = -position.sideToMove;
     unmakeMove(&position);
     return inBook;

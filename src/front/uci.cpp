@@ -98,33 +98,49 @@ static void setPieceHashOption(int64_t mbytes) {
 
 static void setOwnBookOption(bool on) { bookDisabled = !on; }
 static void setPonderOption(bool on) { settings.ponder = on ? 1 : 0; }
+static void setBookFileOption(const char* path) {
+    bool failed;
+    printf("info string %s\n", setPolyglotBook(path, &failed));
+}
 
-// A spin option sets a table size in MBytes; a check option a switch.  The
-// defaults are the sizes start-up requests and the switches' initial values.
+// A spin option sets a table size in MBytes; a check option a switch; a
+// string option a file name.  The defaults are the sizes start-up requests
+// and the switches' initial values.
+enum class UciOptionType { SPIN, CHECK, STRING };
+
 struct UciOption {
     const char* name;
-    bool spin;
-    int defaultValue;   // spin: MBytes; check: 1 true, 0 false
+    UciOptionType type;
+    int defaultValue;   // spin: MBytes; check: 1 true, 0 false; string: empty
     void (*setSpin)(int64_t);
     void (*setCheck)(bool);
+    void (*setString)(const char*);
 };
 
 static const UciOption UCI_OPTIONS[] = {
-    {"Hash", true, 32, setHashOption, nullptr},
-    {"PawnHash", true, 8, setPawnHashOption, nullptr},
-    {"PieceHash", true, 8, setPieceHashOption, nullptr},
-    {"OwnBook", false, 1, nullptr, setOwnBookOption},
-    {"Ponder", false, 1, nullptr, setPonderOption},
+    {"Hash", UciOptionType::SPIN, 32, setHashOption, nullptr, nullptr},
+    {"PawnHash", UciOptionType::SPIN, 8, setPawnHashOption, nullptr, nullptr},
+    {"PieceHash", UciOptionType::SPIN, 8, setPieceHashOption, nullptr, nullptr},
+    {"OwnBook", UciOptionType::CHECK, 1, nullptr, setOwnBookOption, nullptr},
+    {"Ponder", UciOptionType::CHECK, 1, nullptr, setPonderOption, nullptr},
+    {"BookFile", UciOptionType::STRING, 0, nullptr, nullptr, setBookFileOption},
 };
 
 static void printOptions() {
     for (const UciOption& option : UCI_OPTIONS) {
-        if (option.spin)
+        switch (option.type) {
+        case UciOptionType::SPIN:
             printf("option name %s type spin default %d min %d max %d\n", option.name,
                    option.defaultValue, SMALLEST_TABLE_MBYTES, LARGEST_TABLE_MBYTES);
-        else
+            break;
+        case UciOptionType::CHECK:
             printf("option name %s type check default %s\n", option.name,
                    option.defaultValue ? "true" : "false");
+            break;
+        case UciOptionType::STRING:
+            printf("option name %s type string default <empty>\n", option.name);
+            break;
+        }
     }
 }
 
@@ -138,18 +154,22 @@ static bool readWholeNumber(const char* text, int64_t* value) {
     return true;
 }
 
-// The words from first up to (not including) stop, joined by blanks.
-static void joinWords(char** first, char** stop, char* out, size_t room) {
+// The words from first up to (not including) stop, joined by blanks; false
+// when they do not fit (out then holds as much of them as fits).
+static bool joinWords(char** first, char** stop, char* out, size_t room) {
     size_t length = 0;
     out[0] = '\0';
     for (char** w = first; w < stop; w++) {
         int written = snprintf(out + length, room - length, w == first ? "%s" : " %s", *w);
-        if (written < 0 || static_cast<size_t>(written) >= room - length) break;
+        if (written < 0 || static_cast<size_t>(written) >= room - length) return false;
         length += static_cast<size_t>(written);
     }
+    return true;
 }
 
 constexpr size_t OPTION_TEXT_ROOM = 256;
+// A string value is taken whole or refused: no file name is ever cut.
+constexpr size_t OPTION_STRING_ROOM = POLYGLOT_PATH_ROOM;
 
 // "setoption name <id> [value <x>]"; names are matched without regard to
 // case, and may hold blanks, as may values.
@@ -162,10 +182,10 @@ void uciSetoptionCommand(char** args) {
     while (*nameEnd != nullptr && strcmp(*nameEnd, "value") != 0) nameEnd++;
     char name[OPTION_TEXT_ROOM], value[OPTION_TEXT_ROOM];
     joinWords(args + 1, nameEnd, name, sizeof name);
-    char** valueEnd = nameEnd;
-    if (*nameEnd != nullptr)
-        while (*valueEnd != nullptr) valueEnd++;
-    joinWords(*nameEnd != nullptr ? nameEnd + 1 : nameEnd, valueEnd, value, sizeof value);
+    char** valueStart = *nameEnd != nullptr ? nameEnd + 1 : nameEnd;
+    char** valueEnd = valueStart;
+    while (*valueEnd != nullptr) valueEnd++;
+    joinWords(valueStart, valueEnd, value, sizeof value);
 
     const UciOption* option = nullptr;
     for (const UciOption& o : UCI_OPTIONS)
@@ -177,7 +197,14 @@ void uciSetoptionCommand(char** args) {
     // The tables are sized while the search thread is idle; a "go" still
     // running is answered first.
     finishUciGo();
-    if (option->spin) {
+    if (option->type == UciOptionType::STRING) {
+        char text[OPTION_STRING_ROOM];
+        if (joinWords(valueStart, valueEnd, text, sizeof text))
+            option->setString(text);
+        else
+            printf("info string setoption: %s takes a text of at most %d bytes\n", option->name,
+                   static_cast<int>(OPTION_STRING_ROOM - 1));
+    } else if (option->type == UciOptionType::SPIN) {
         int64_t mbytes;
         if (!readWholeNumber(value, &mbytes) || mbytes < SMALLEST_TABLE_MBYTES ||
             mbytes > LARGEST_TABLE_MBYTES) {

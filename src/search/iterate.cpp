@@ -135,14 +135,7 @@ void iterate(int maxDepth) {
     // The stamps are reset before the book's move generation too, so that a
     // book move carries no check flag from stale maps.
     resetCheckMaps(pos);
-    if (!bookDisabled) {
-        Move bookList[MAX_MOVES];
-        Move* const bookEnd = bookMoves(pos, bookList);
-        if (bookEnd != bookList) {
-            rootBestMove = chooseBookMove(bookList, bookEnd);
-            return;
-        }
-    }
+    if (!bookDisabled && chooseRootBookMove(pos, &rootBestMove)) return;
 
     preprocessRoot(pos);
     resetCheckMaps(pos);

@@ -1,10 +1,12 @@
 // varno-book and the shipped book: PGN in, book out, and the engine playing
-// from the result; the book the build makes from book/openings.pgn.
+// from the result; the shipped book, the opening lines of book/openings.pgn
+// rescored by the engine's own book minimax.
 #include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "book_test_support.h"
+#include "eval/eval.h"
 
 namespace book_test {
 namespace {
@@ -240,12 +242,148 @@ TEST(ShippedBook, IsSortedLegalAndReachableFromTheStart) {
     }
 }
 
+// The shipped book is made from the opening lines by tools/rescore_book.sh;
+// these tests fail when the committed file no longer matches the lines or
+// the engine's search.  Run the script then and commit book/openings.bin.
+const char* const RESCORE_HINT = "book/openings.bin is out of date: run tools/rescore_book.sh";
+
+TEST(ShippedBook, HoldsThePositionsOfTheOpeningLines) {
+    ASSERT_EQ(runTool(std::string("--min-games 1 ") + VARNO_OPENING_LINES + " >lines.bin"), 0);
+    std::set<uint64_t> lines, shipped;
+    for (const BookEntry& e : readBook("lines.bin")) lines.insert(entryKey(e));
+    for (const BookEntry& e : readBook(VARNO_SHIPPED_BOOK)) shipped.insert(entryKey(e));
+    EXPECT_GT(lines.size(), 2000u);
+    EXPECT_EQ(shipped, lines) << RESCORE_HINT;
+}
+
+// The walk of "minmaxbook" from the start position, replayed without its
+// searches: the order in which it first reaches every book position, the
+// line that leads to each end position, and the value each inner position
+// gets from the scores of the positions after its book moves.
+struct ShippedWalk {
+    std::map<uint64_t, float> scores;                 // the shipped book
+    std::set<uint64_t> seen;
+    std::vector<std::vector<Move>> leafLines;         // in walk order
+    std::vector<uint64_t> leafKeys;
+    std::vector<std::pair<uint64_t, float>> innerValues;   // key, expected score
+    std::vector<Move> line;
+
+    // The value of the position for its side to move, as the walk backs it up.
+    float walk() {
+        Move list[MAX_MOVES];
+        Move* end = bookMoves(P(), list);
+        if (end == list) return 0.0f;    // an end position: its score comes from a search
+        float value = -128.0f;
+        for (Move* m = list; m < end; ++m) {
+            const int mover = P()->sideToMove;
+            makeMove(P(), *m);
+            if (!kingAttacked(P(), mover)) value = std::max(value, child(*m, mover));
+            unmakeMove(P());
+        }
+        return value;
+    }
+
+    float child(const Move& m, int mover) {
+        const uint64_t key = bookKey(P(), mover);
+        if (!seen.insert(key).second) return scores.at(key);   // scored before
+        P()->sideToMove = -mover;
+        float value = 0.0f;                                    // a repetition
+        if (!repetitionAdd(P())) {
+            line.push_back(m);
+            Move list[MAX_MOVES];
+            const bool leaf = bookMoves(P(), list) == list;
+            if (leaf) {
+                leafLines.push_back(line);
+                leafKeys.push_back(key);
+            } else {
+                innerValues.push_back({key, -walk()});
+            }
+            value = scores.at(key);
+            line.pop_back();
+            repetitionRemove(P());
+        } else {
+            seen.erase(key);
+        }
+        P()->sideToMove = mover;
+        return value;
+    }
+};
+
+TEST(ShippedBook, InnerScoresAreTheNegamaxOfTheirBookMoves) {
+    startPosition();
+    useBook(readFile(VARNO_SHIPPED_BOOK));
+    ShippedWalk walk;
+    for (int64_t i = 0; i < bookCount; ++i) walk.scores[entryKey(book[i])] = book[i].score;
+    walk.walk();
+    EXPECT_EQ(walk.seen.size(), walk.scores.size());
+    EXPECT_GT(walk.leafKeys.size(), 200u);
+    int mismatches = 0, nonZero = 0;
+    for (const auto& [key, expected] : walk.innerValues) {
+        if (walk.scores.at(key) != expected && ++mismatches <= 5)
+            ADD_FAILURE() << std::hex << key << ": " << walk.scores.at(key) << " in the book, " << expected
+                          << " from its book moves; " << RESCORE_HINT;
+    }
+    for (const auto& [key, score] : walk.scores) nonZero += score != 0.0f;
+    EXPECT_EQ(mismatches, 0);
+    // Rescored, not the lines' zeros.
+    EXPECT_GT(nonZero, static_cast<int>(walk.scores.size()) * 9 / 10);
+}
+
+// The first end positions of the walk, searched as a fresh engine's
+// "minmaxbook" searches them: the same lines played the same way, the same
+// searches in the same order from the same empty evaluation caches (their
+// entries outlive a search, so a score depends on the searches before it).
+TEST(ShippedBook, EndScoresAreTheEnginesOwnSearch) {
+    startPosition();
+    useBook(readFile(VARNO_SHIPPED_BOOK));
+    ShippedWalk walk;
+    for (int64_t i = 0; i < bookCount; ++i) walk.scores[entryKey(book[i])] = book[i].score;
+    walk.walk();
+    ASSERT_GT(walk.leafLines.size(), 200u);
+    postEnabled = false;
+    gameLogEnabled = false;
+    for (const TableDescriptor* cache : {&pawnCacheTable, &whitePieceCacheTable, &blackPieceCacheTable})
+        std::memset(cache->storage, 0, cache->byteSize);
+    for (size_t i = 0; i < 12; ++i) {
+        startPosition();
+        int mover = 0;
+        for (const Move& m : walk.leafLines[i]) {
+            mover = P()->sideToMove;
+            makeMove(P(), m);
+            P()->sideToMove = -mover;
+            repetitionAdd(P());
+        }
+        bookDisabled = true;
+        softTimeLimit = hardTimeLimit = 0;
+        iterate(BOOK_LEAF_DEPTH);
+        bookDisabled = false;
+        float score = rootBestScore;
+        if (isNoMove(rootBestMove) && !kingAttacked(P(), P()->sideToMove)) score = 0.0f;
+        EXPECT_EQ(bookKey(P(), mover), walk.leafKeys[i]);
+        EXPECT_EQ(-score, walk.scores.at(walk.leafKeys[i])) << "end position " << i << "; " << RESCORE_HINT;
+    }
+    startPosition();
+}
+
+// The engine started next to the shipped book plays one of the first moves
+// the book's choice allows: within the margin of the best score.
 TEST(ShippedBook, EngineStartedNextToItPlaysABookMove) {
+    startPosition();
+    useBook(readFile(VARNO_SHIPPED_BOOK));
+    Move list[MAX_MOVES];
+    Move* end = bookMoves(P(), list);
+    float best = -128.0f;
+    for (Move* m = list; m < end; ++m) best = std::max(best, m->score);
+    std::set<std::string> allowed;
+    for (Move* m = list; m < end; ++m)
+        if (m->score >= best - settings.scoreMargin) allowed.insert(moveToText(*m));
+    ASSERT_FALSE(allowed.empty());
+
     makeBookDir("shipped", readFile(VARNO_SHIPPED_BOOK));
     varno_test::EngineProcess engine;
     ASSERT_TRUE(varno_test::startEngine(&engine, "", "shipped"));
     const std::string move = engineMoveAfter(&engine, "new\ngo\n");
-    EXPECT_TRUE(move == "e2-e4" || move == "d2-d4" || move == "c2-c4" || move == "Ng1-f3") << move;
+    EXPECT_EQ(allowed.count(move), 1u) << move;
     varno_test::sendText(&engine, "quit\n");
     varno_test::finishEngine(&engine);
 }

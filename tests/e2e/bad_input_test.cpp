@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -127,6 +128,46 @@ void sparseBook(const fs::path& dir) {
     fs::resize_file(path, 1ull << 30);
 }
 
+// Polyglot book records (big-endian key, move, weight, learn) for the start
+// position, whose Polyglot key is 463b96181691fc9c.
+constexpr uint64_t START_POLYGLOT_KEY = 0x463b96181691fc9cull;
+std::string polyglotRecord(uint64_t key, const char* move, uint16_t weight) {
+    const int from = (move[1] - '1') * 8 + (move[0] - 'a'), to = (move[3] - '1') * 8 + (move[2] - 'a');
+    const uint16_t code = static_cast<uint16_t>((from << 6) | to);
+    std::string bytes;
+    for (int i = 7; i >= 0; --i) bytes += static_cast<char>(key >> (8 * i));
+    for (uint16_t half : {code, weight}) {
+        bytes += static_cast<char>(half >> 8);
+        bytes += static_cast<char>(half);
+    }
+    return bytes + std::string(4, '\0');
+}
+
+void polyglotPartial(const fs::path& dir) {
+    writeFile(dir / "partial.bin", polyglotRecord(START_POLYGLOT_KEY, "e2e4", 1) + "\x01\x02\x03\x04\x05\x06\x07");
+}
+void polyglotEmpty(const fs::path& dir) { writeFile(dir / "empty.bin", ""); }
+void polyglotShort(const fs::path& dir) { writeFile(dir / "short.bin", "not a book"); }
+void polyglotUnsorted(const fs::path& dir) {
+    writeFile(dir / "unsorted.bin", polyglotRecord(START_POLYGLOT_KEY + 1, "e2e4", 1) +
+                                        polyglotRecord(START_POLYGLOT_KEY, "e2e4", 1));
+}
+// Entries for the start position that name no legal move: moves of empty
+// squares, of Black, a pawn three squares, castling that is not there.
+void polyglotIllegal(const fs::path& dir) {
+    std::string bytes;
+    for (const char* move : {"e3e4", "e7e5", "e2e5", "e1h1", "a1a8", "h8h8"})
+        bytes += polyglotRecord(START_POLYGLOT_KEY, move, 100);
+    writeFile(dir / "illegal.bin", bytes);
+}
+void polyglotPipe(const fs::path& dir) { mkfifo((dir / "pipe.bin").c_str(), 0644); }
+void polyglotSparse(const fs::path& dir) {
+    // 1 GiB of zero records (all keys 0, so sorted) without using the disk.
+    const fs::path path = dir / "sparse.bin";
+    writeFile(path, "");
+    fs::resize_file(path, 1ull << 30);
+}
+
 const char* const TEST_SUITE_LINES[] = {
     "\n",
     "not an epd line id junk; c0 x;\n",
@@ -151,6 +192,7 @@ void allEpd(const fs::path& dir) {
 }
 
 void directoryInTheWay(const fs::path& dir, const char* name) { fs::create_directory(dir / name); }
+void polyglotDirectory(const fs::path& dir) { directoryInTheWay(dir, "folder.bin"); }
 void evalCsvBlocked(const fs::path& dir) { directoryInTheWay(dir, "eval.csv"); }
 void openingsTmpBlocked(const fs::path& dir) { directoryInTheWay(dir, "openings.tmp"); }
 void firstLogBlocked(const fs::path& dir) { directoryInTheWay(dir, "varno0000.log"); }
@@ -236,7 +278,7 @@ std::vector<BadInput> setboardCases() {
         const std::string head = std::string("setboard ") + KINGS_FEN + " ";
         const std::string line = head + xs(1000 - head.size());
         c.push_back(bad("setboard_1000_line", line + "\n",
-                     "\n" + unknownCommand(xs(254)) + unknownCommand(xs(254)) + unknownCommand(xs(238)),
+                     std::string("\n") + unknownCommand(xs(254)) + unknownCommand(xs(254)) + unknownCommand(xs(238)),
                      Then::Here, KING_E1_MOVES));
     }
     {
@@ -352,6 +394,56 @@ std::vector<BadInput> fileCases() {
     sparse.prepare = sparseBook;
     sparse.heavy = true;
     c.push_back(sparse);
+
+    // Polyglot books: every refusal is one line and leaves no book in use.
+    const std::string refused = ", not using a Polyglot book\n\n";
+    struct PolyglotCase {
+        const char* name;
+        std::string input, reply;
+        void (*prepare)(const fs::path&);
+        Then then;
+    };
+    const PolyglotCase polyglot[] = {
+        {"polybook_missing", "polybook missing.bin\n", "\n\ncannot open Polyglot book missing.bin" + refused,
+         nullptr, Then::NewGame},
+        {"polybook_empty", "polybook empty.bin\n", "\n\nPolyglot book empty.bin holds no entry" + refused,
+         polyglotEmpty, Then::NewGame},
+        {"polybook_no_whole_record", "polybook short.bin\n",
+         "\n\nPolyglot book short.bin holds no entry" + refused, polyglotShort, Then::NewGame},
+        {"polybook_unsorted", "polybook unsorted.bin\n",
+         "\n\nPolyglot book unsorted.bin is not sorted by key" + refused, polyglotUnsorted, Then::NewGame},
+        {"polybook_directory", "polybook folder.bin\n", "\n\nPolyglot book folder.bin is no regular file" + refused,
+         polyglotDirectory, Then::NewGame},
+        {"polybook_named_pipe", "polybook pipe.bin\n", "\n\nPolyglot book pipe.bin is no regular file" + refused,
+         polyglotPipe, Then::NewGame},
+        // The partial last record is ignored, the whole one played.
+        {"polybook_partial_record", "polybook partial.bin\n",
+         "\n\nusing Polyglot book partial.bin, 1 entry, the last 7 bytes ignored\n\n", polyglotPartial,
+         Then::BookE4},
+        // No entry names a legal move: the engine searches the start position.
+        {"polybook_illegal_moves", "polybook illegal.bin\nnew\n",
+         "\n\nusing Polyglot book illegal.bin, 6 entries\n\n\n", polyglotIllegal, Then::Here},
+        {"option_refused_file", "option Polyglot Book=missing.bin\n",
+         "\ntellusererror cannot open Polyglot book missing.bin, not using a Polyglot book\n", nullptr,
+         Then::NewGame},
+        {"option_unknown_name", "option Threads=4\n", "\n\nError (unknown option): Threads\n", nullptr,
+         Then::NewGame},
+    };
+    for (const PolyglotCase& p : polyglot) {
+        BadInput one = bad(p.name, p.input, p.reply, p.then, p.then == Then::Here ? START_MOVES : "");
+        one.prepare = p.prepare;
+        c.push_back(one);
+    }
+    BadInput sparseBook = bad("polybook_sparse_1GiB", "polybook sparse.bin\n",
+                              "\n\nusing Polyglot book sparse.bin, 67108864 entries\n\n");
+    sparseBook.prepare = polyglotSparse;
+    sparseBook.heavy = true;
+    c.push_back(sparseBook);
+    // A name longer than any the book takes is refused whole, never cut and opened.
+    BadInput longName = bad("polybook_name_too_long_args", "", "");
+    longName.args = "polybook " + xs(5000);
+    longName.startReply = "\n\nPolyglot book name longer than 4095 bytes" + refused;
+    c.push_back(longName);
 
     BadInput kings = bad("testsuite_position", "test kings\n", "\nposition kings (fine) loaded", Then::Here,
                    KING_E1_MOVES);

@@ -30,6 +30,7 @@ const char* const FEATURES =
     "feature variants=\"normal\"\n"
     "feature name=1\n"
     "feature nps=1\n"
+    "feature option=\"Polyglot Book -file \"\n"
     "feature done=1\n\n";
 
 const char* const HELP =
@@ -46,6 +47,7 @@ const char* const HELP =
     "                    the id or c0 tag contains <match>\n"
     "book                use opening book\n"
     "nobook              don't use opening book\n"
+    "polybook <file>     play from a Polyglot book first; without <file>: none\n"
     "quit                end program\n"
     "hash <float>        set main transposition table to <float> MBytes\n"
     "hashp <float>       set pawn position cache to <float> MByte\n"
@@ -124,8 +126,8 @@ const ReplyCase REPLY_CASES[] = {
     {"UnusedProtocolCommands",
      "rating 2000 1800\nhint\nbk\ndraw\nics freechess.org\npause\nresume\n"
      "egtpath syzygy /tb\nexclude e2e4\ninclude all\nsetscore 35 12\nlift e2\nput e4\n"
-     "hover e4\ncores 4\nmemory 64\noption Hash=32\nrating 2000 1800 ping 1\n",
-     std::string(18, '\n')},
+     "hover e4\ncores 4\nmemory 64\nrating 2000 1800 ping 1\n",
+     std::string(17, '\n')},
     {"LevelAndTime", "level 40 5 0\ntime 30000\ntime 5000\nlevel 40 5\n",
      "\n\n\n\n\nusage: level <moves> <time> <increment>\n\n"},
     {"SetboardUsage", "setboard\n", "\n\nusage: setboard <fen-board-position>\n\n"},

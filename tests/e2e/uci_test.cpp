@@ -28,6 +28,7 @@ const char* const UCI_IDENTITY =
     "option name PieceHash type spin default 8 min 1 max 4096\n"
     "option name OwnBook type check default true\n"
     "option name Ponder type check default true\n"
+    "option name BookFile type string default <empty>\n"
     "uciok\n";
 
 // What a run prints before its first line: the banner and the newline of
