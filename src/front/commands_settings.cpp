@@ -73,6 +73,10 @@ char** nobookCommand(char**) {
 
 constexpr double BYTES_PER_MBYTE = 1048576.0;
 
+// The table commands stop a running search (its move is still played) and
+// resize while the search thread is idle; a search woken but not started
+// yet runs after the resize.
+
 // A table size in MBytes as bytes for sizeTable; 0 when the text is no
 // positive number (or rounds to no byte at all).  Sizes of 4096 MBytes and
 // more are capped at the largest request the sizing takes.
@@ -95,8 +99,9 @@ char** hashCommand(char** args) {
         puts("\nusage: hash <hashsize in MByte>\n");
         return nullptr;
     }
-    stopSearch();
+    const bool held = stopSearch();
     sizeTable(&hashTable, bytes);
+    if (held) wakeSearch();
     printf("\nmain hashtable set to %d MBytes, %d k Entrys\n\n", mbytesOf(&hashTable),
            kEntriesOf(&hashTable));
     return nullptr;
@@ -108,8 +113,9 @@ char** hashpCommand(char** args) {
         puts("\nusage: hashp <hashsize in MByte>\n");
         return nullptr;
     }
-    stopSearch();
+    const bool held = stopSearch();
     sizeTable(&pawnCacheTable, bytes);
+    if (held) wakeSearch();
     printf("\npawn hashtable set to %d MBytes, %d k Entrys\n\n", mbytesOf(&pawnCacheTable),
            kEntriesOf(&pawnCacheTable));
     return nullptr;
@@ -121,9 +127,10 @@ char** hashaCommand(char** args) {
         puts("\nusage: hasha <hashsize in MByte>\n");
         return nullptr;
     }
-    stopSearch();
+    const bool held = stopSearch();
     sizeTable(&whitePieceCacheTable, bytes);
     sizeTable(&blackPieceCacheTable, bytes);
+    if (held) wakeSearch();
     printf("\npiece hashtables set to %d MBytes, %d k Entrys each\n\n",
            mbytesOf(&whitePieceCacheTable), kEntriesOf(&whitePieceCacheTable));
     return nullptr;

@@ -61,12 +61,22 @@ void runInputLine();
 extern std::atomic<bool> searchThreadStarted;
 extern std::atomic<bool> searchFinished;
 extern std::atomic<bool> engineMovePending;
-void startSearchThread();
+// False (the reason printed) when the thread cannot be created.
+bool startSearchThread();
 bool isSearchIdle();
-void stopSearch();
-// Stops the search and drops a finished result that is still waiting to be
-// announced, for the commands that change the game or the mode.
+// Stops a running search; its result stays, to be announced as usual.  A
+// wake-up the search thread has not taken up yet is held back instead: true
+// then, and the caller, done with the position, gives it back with
+// wakeSearch, so that the search it asked for still runs.
+bool stopSearch();
+// Stops the search and drops its result, a wake-up not taken up yet and a
+// finished result still waiting to be announced: for the commands that
+// change the game or the mode.
 void stopSearchAndDrop();
+// Ends the search now, a wake-up not taken up yet included (that search
+// starts and is stopped at once, so a book move is still found), and takes
+// its result: for an answer that is due at once (UCI's "bestmove").
+void finishSearch();
 void wakeSearch();
 // The game plies below the position of the last search woken: what the main
 // thread may know of the undo stack while that search owns the position.

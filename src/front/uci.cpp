@@ -151,6 +151,28 @@ static void joinWords(char** first, char** stop, char* out, size_t room) {
 
 constexpr size_t OPTION_TEXT_ROOM = 256;
 
+// A value for the option; a value it does not take is reported.
+static void setOption(const UciOption* option, const char* value) {
+    if (option->spin) {
+        int64_t mbytes;
+        if (!readWholeNumber(value, &mbytes) || mbytes < SMALLEST_TABLE_MBYTES ||
+            mbytes > LARGEST_TABLE_MBYTES) {
+            printf("info string setoption: %s takes a whole number from %d to %d, not %s\n",
+                   option->name, SMALLEST_TABLE_MBYTES, LARGEST_TABLE_MBYTES, value);
+            return;
+        }
+        option->setSpin(mbytes);
+    } else {
+        if (strcasecmp(value, "true") == 0) {
+            option->setCheck(true);
+        } else if (strcasecmp(value, "false") == 0) {
+            option->setCheck(false);
+        } else {
+            printf("info string setoption: %s takes true or false, not %s\n", option->name, value);
+        }
+    }
+}
+
 // "setoption name <id> [value <x>]"; names are matched without regard to
 // case, and may hold blanks, as may values.
 void uciSetoptionCommand(char** args) {
@@ -174,27 +196,13 @@ void uciSetoptionCommand(char** args) {
         printf("info string setoption: no option named %s\n", name);
         return;
     }
-    // The tables are sized while the search thread is idle; a "go" still
-    // running is answered first.
-    finishUciGo();
-    if (option->spin) {
-        int64_t mbytes;
-        if (!readWholeNumber(value, &mbytes) || mbytes < SMALLEST_TABLE_MBYTES ||
-            mbytes > LARGEST_TABLE_MBYTES) {
-            printf("info string setoption: %s takes a whole number from %d to %d, not %s\n",
-                   option->name, SMALLEST_TABLE_MBYTES, LARGEST_TABLE_MBYTES, value);
-            return;
-        }
-        option->setSpin(mbytes);
-    } else {
-        if (strcasecmp(value, "true") == 0) {
-            option->setCheck(true);
-        } else if (strcasecmp(value, "false") == 0) {
-            option->setCheck(false);
-        } else {
-            printf("info string setoption: %s takes true or false, not %s\n", option->name, value);
-        }
-    }
+    // The tables are sized while the search thread is idle: a "go" still
+    // running is answered first, while one whose search has not started yet
+    // keeps it, and is answered when that search ends.
+    const bool held = stopSearch();
+    if (!held) finishUciGo();
+    setOption(option, value);
+    if (held) wakeSearch();
 }
 
 // --- Commands -------------------------------------------------------------------

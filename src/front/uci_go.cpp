@@ -105,8 +105,7 @@ static void printBestMove() {
 
 void finishUciGo() {
     if (!goPending) return;
-    stopSearch();
-    searchFinished.store(false);
+    finishSearch();
     printBestMove();
 }
 

@@ -39,6 +39,21 @@ TEST(SearchControl, OpponentMoveWhileTheEngineThinksIsIgnored) {
     EXPECT_EQ(finishEngine(&engine), 0);
 }
 
+// A command that only needs the search thread idle for a moment, sent
+// right after the opponent's move in the same write, must not cancel the
+// search of the reply: the engine still moves.
+TEST(SearchControl, AStopOnlyCommandAfterAMoveLeavesTheReplyToCome) {
+    EngineProcess engine;
+    ASSERT_TRUE(startEngine(&engine));
+    for (const char* command : {"hash 8", "hashp 8", "hasha 8", "eval", "perft 1", "divide 1"}) {
+        size_t from = engine.output.size();
+        sendText(&engine, std::string("new\neasy\nnobook\nlevel 40 1 0\ne2e4\n") + command + "\n");
+        EXPECT_NE(waitForOutputFrom(&engine, "\nmove ", from, 20), std::string::npos)
+            << command << engine.output.substr(from);
+    }
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
 TEST(SearchControl, EndOfInputDuringASearchEndsTheProgram) {
     int status = -1;
     std::string output =

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -274,6 +275,30 @@ TEST(UciSession, NodeLimitEndsTheSearch) {
     ASSERT_TRUE(std::regex_search(report, nodes, std::regex(" nodes (\\d+) "))) << output;
     EXPECT_GE(std::stoll(nodes[1]), 20000);
     EXPECT_EQ(output.find("info depth 12 "), std::string::npos) << output;
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+// A "go" answered at once (by "stop", or by a command that ends it) is
+// answered with a move of its own position, never with the move of the
+// search before it, however soon the answer comes.
+TEST(UciSession, AnAnswerComesFromTheGosOwnPosition) {
+    EngineProcess engine;
+    startUci(&engine);
+    const std::set<std::string> whiteMoves = {"a2a3", "a2a4", "b2b3", "b2b4", "c2c3", "c2c4", "d2d3",
+                                              "d2d4", "e2e3", "e2e4", "f2f3", "f2f4", "g2g3", "g2g4",
+                                              "h2h3", "h2h4", "b1a3", "b1c3", "g1f3", "g1h3"};
+    for (const char* after : {"stop", "ucinewgame", "position startpos", "go depth 1",
+                              "setoption name Hash value 32"}) {
+        for (int round = 0; round < 3; round++) {
+            searchOf(&engine, "position startpos moves e2e4\ngo depth 4\n");
+            std::string answer = searchOf(&engine, std::string("position startpos\ngo movetime 500\n") + after + "\n");
+            std::smatch best;
+            ASSERT_TRUE(std::regex_search(answer, best, std::regex("bestmove ([a-h][1-8][a-h][1-8])"))) << answer;
+            EXPECT_EQ(whiteMoves.count(best[1]), 1u) << after << ": " << answer;
+            exchange(&engine, "stop\n");
+        }
+    }
     sendText(&engine, "quit\n");
     EXPECT_EQ(finishEngine(&engine), 0);
 }
