@@ -190,9 +190,6 @@ void forgetUciGame();
 // moves (legal moves only), at most room moves into out; the position is
 // left as it was.  Returns the number of moves.
 int principalVariation(Move head, Move* out, int room);
-// Nodes after which the thinking reporter stops a UCI search (0: no limit);
-// set before the search is woken.
-extern uint64_t uciNodeLimit;
 // The thinking printer hands every report to this function instead of
 // printing the xboard line when it is set (UCI mode sets it).
 using ThinkingReporter = void (*)(Move head, float score, int depth, int64_t elapsedMicros);

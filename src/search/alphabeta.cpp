@@ -153,13 +153,15 @@ int moveExtension(const Move& m, int depth, int moveCount) {
 }
 
 float alphaBeta(Position* pos, int nullReduction, bool verify, float alpha, float beta, int depth) {
-    // 1. Time poll at every second node while a hard limit is set.
-    if (pollCounter++ != 0 && hardTimeLimit != 0) {
+    // 1. Time poll at every second node while a hard limit is set, and the
+    // node limit's test with it.
+    if (pollCounter++ != 0 && (hardTimeLimit != 0 || searchNodeLimit != 0)) {
         pollCounter = 0;
-        if (clockMicros() > searchStartTime + hardTimeLimit + TIME_ALLOWANCE) {
+        if (hardTimeLimit != 0 && clockMicros() > searchStartTime + hardTimeLimit + TIME_ALLOWANCE) {
             abortSearch.store(1, std::memory_order_relaxed);
             return 0.0f;
         }
+        if (searchMustStop()) return 0.0f;
     }
 
     // 2-3. Repetition of a game or path position, fifty-move rule.

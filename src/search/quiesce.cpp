@@ -1,6 +1,9 @@
 // Quiescence search: stand pat or try captures (and queen promotions) until
 // the position is quiet.  Fail-soft, no table, no repetition test, no check
-// detection and no time poll: the alpha-beta caller looks at the abort flag.
+// detection and no time poll.  The abort flag (and the node limit) is tested
+// before every capture, so that a stop ends even a huge capture tree at
+// once; the value of a node cut short is never used (the alpha-beta search
+// tests the flag after every child).
 #include "eval/eval.h"
 #include "front/front.h"
 #include "movegen/attack_rays.h"
@@ -43,6 +46,7 @@ float quiesce(Position* pos, float alpha, float beta) {
     for (Move* m = list; m < end; ++m) {
         const float estimate = side * (positional + m->score) + margin;
         if (best >= estimate) continue;
+        if (searchMustStop()) return best;
         makeMove(pos, *m);
         prefetchEvalEntries(pos->keys);
         ++qMoves;

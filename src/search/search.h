@@ -70,6 +70,18 @@ inline bool isExpectedMove(const Move& m) {
 }
 extern uint64_t moves, qMoves, Pos, qPos;
 extern std::atomic<uint8_t> abortSearch;
+// The search stops once it has made this many moves (moves + qMoves; 0: no
+// limit).  Tested where the search polls its clock and before every capture
+// of the quiescence search; set while no search runs.
+extern uint64_t searchNodeLimit;
+// Raises the abort flag when the node limit is reached; true when the
+// search is to stop (for that or any other reason).
+inline bool searchMustStop() {
+    if (abortSearch.load(std::memory_order_relaxed) != 0) return true;
+    if (searchNodeLimit == 0 || moves + qMoves < searchNodeLimit) return false;
+    abortSearch.store(1, std::memory_order_relaxed);
+    return true;
+}
 // Taken just after the table clear; the benchmarks time searches from it.
 extern int64_t rateStartTime;
 // Root best score of the last iteration that did not end the search.

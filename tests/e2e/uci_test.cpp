@@ -264,17 +264,25 @@ TEST(UciSession, TimedSearchesAnswerWithinTheClock) {
     EXPECT_EQ(finishEngine(&engine), 0);
 }
 
+// The limit is tested where the search polls its clock and before every
+// capture of the quiescence search: the search ends within a few moves of
+// it (each node on the path finishes the move it is making), also in a
+// position whose capture trees are huge.
 TEST(UciSession, NodeLimitEndsTheSearch) {
     EngineProcess engine;
     startUci(&engine);
-    std::string output = searchOf(&engine, "position startpos moves e2e4 c7c6 a2a3 a7a6 h2h3\ngo nodes 20000\n");
-    std::vector<std::string> lines = linesOf(output);
-    ASSERT_GE(lines.size(), 2u);
-    std::smatch nodes;
-    std::string report = lines[lines.size() - 2];
-    ASSERT_TRUE(std::regex_search(report, nodes, std::regex(" nodes (\\d+) "))) << output;
-    EXPECT_GE(std::stoll(nodes[1]), 20000);
-    EXPECT_EQ(output.find("info depth 12 "), std::string::npos) << output;
+    for (const char* position : {"position startpos moves e2e4 c7c6 a2a3 a7a6 h2h3\n",
+                                 "position fen r3k2r/p1ppqpb1/bn1np3/3PN3/1p2P3/2NrQ1p1/PPPBBPPP/R1K2R2 w - -\n"}) {
+        std::string output = searchOf(&engine, std::string(position) + "go nodes 20000\n");
+        std::vector<std::string> lines = linesOf(output);
+        ASSERT_GE(lines.size(), 2u);
+        std::smatch nodes;
+        std::string report = lines[lines.size() - 2];
+        ASSERT_TRUE(std::regex_search(report, nodes, std::regex(" nodes (\\d+) "))) << output;
+        EXPECT_GE(std::stoll(nodes[1]), 20000) << position;
+        EXPECT_LE(std::stoll(nodes[1]), 20500) << position;
+        EXPECT_EQ(output.find("info depth 12 "), std::string::npos) << output;
+    }
     sendText(&engine, "quit\n");
     EXPECT_EQ(finishEngine(&engine), 0);
 }
