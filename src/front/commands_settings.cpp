@@ -153,6 +153,7 @@ constexpr int64_t MICROS_PER_SECOND = 1000000;
 char** stCommand(char** args) {
     int64_t minutes;
     if (!readInteger(args[0], &minutes)) return nullptr;
+    forgetGuiClock();
     fixedTimePerMove = true;
     minutes = clampTimeNumber(minutes);
     if (minutes == 0) minutes = 1;
@@ -204,6 +205,7 @@ void levelCommand(const char* moves, const char* time, const char* increment) {
         puts("\nusage: level <moves> <time> <increment>\n");
         return;
     }
+    forgetGuiClock();
     fixedTimePerMove = false;
     int64_t number = 0, minutes = 0, seconds = -1;
     readInteger(moves, &number);

@@ -114,6 +114,10 @@ void timeCommand(int64_t centiseconds);
 // to go in the period and the search's own limits.
 extern int64_t guiTimeLeft;
 extern bool fixedTimePerMove;
+// A new game or a new time control ("new", "level", "st"): the GUI's last
+// "time" belonged to the old one, and the guard goes by the engine's own
+// clock until the next "time".
+void forgetGuiClock();
 int64_t moveTimeBudget(int64_t timeLeft, int32_t movesToGo, int64_t soft, int64_t hard, bool perMove);
 
 // --- Pondering (ponder.cpp) ---------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include "eval/eval.h"
 #include "front/front.h"
+#include "front/move_time_guard.h"
 #include "position/position.h"
 #include "search/search.h"
 #include "interpreter_driver.h"
@@ -153,6 +154,32 @@ TEST_F(SearchThread, AStopOnlyCommandLeavesTheWokenSearchToRun) {
         searchFinished.store(false);
     }
     testing::internal::GetCapturedStdout();
+}
+
+// The move time guard goes by the GUI's last "time", which would give a
+// move of a few hundredths of a second here, but a new game or a new time
+// control forgets it: the guard then goes by the engine's own clock of 5
+// minutes and stays more than the input loop's 0.1 s wait away.
+TEST_F(SearchThread, ANewGameOrTimeControlForgetsTheGuisClock) {
+    using Lines = std::vector<std::vector<std::string>>;
+    const Lines cases[] = {
+        {{"level", "40", "5", "0"}, {"time", "500"}, {"new"}, {"level", "40", "5", "0"}},
+        {{"level", "40", "5", "0"}, {"time", "500"}, {"level", "40", "5", "0"}},
+        // "st" keeps the clocks; the set-up resets them to its 5 minutes.
+        {{"level", "40", "5", "0"}, {"time", "10"}, {"st", "5"},
+         {"setboard", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "w", "KQkq", "-"}},
+    };
+    testing::internal::CaptureStdout();
+    std::vector<int> waits;
+    for (const Lines& lines : cases) {
+        run({"new"});
+        for (const auto& line : lines) run(line);
+        run({"go"});
+        waits.push_back(inputWaitMilliseconds());
+        run({"force"});
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(waits, std::vector<int>({100, 100, 100}));
 }
 
 TEST_F(SearchThread, AMoveTypedWhileTheEngineThinksIsIgnoredButPlayedInAnalysis) {
