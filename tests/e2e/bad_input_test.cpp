@@ -203,6 +203,10 @@ std::vector<BadInput> lineCases() {
     c.push_back(bad("nul_first", std::string("\0ping 4\n", 8), "\n"));
     // A CR-LF line end ends the line like LF: "new" is the command again.
     c.push_back(bad("crlf", "ping 5\r\nnew\r\n", pong("5") + "\n"));
+    // At the length limit too: the CR as the 253rd byte, then as the 254th
+    // (the line runs at once, and the LF ends an empty line).
+    c.push_back(bad("crlf_253", "ping " + std::string(247, 'a') + "\r\n", pong(std::string(247, 'a'))));
+    c.push_back(bad("crlf_254", "ping " + std::string(248, 'a') + "\r\n", pong(std::string(248, 'a')) + "\n"));
     return c;
 }
 

@@ -1,6 +1,7 @@
 // Stopping, ignoring and dropping searches, seen from outside.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 
 #include "test_support.h"
@@ -51,6 +52,22 @@ TEST(SearchControl, AStopOnlyCommandAfterAMoveLeavesTheReplyToCome) {
         EXPECT_NE(waitForOutputFrom(&engine, "\nmove ", from, 20), std::string::npos)
             << command << engine.output.substr(from);
     }
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+// GUIs (and Ctrl-C at a terminal) send SIGINT, which the engine ignores.
+// A signal that cuts the input wait short must not leave the loop blocked
+// in a read: the move is announced without any further input.
+TEST(SearchControl, AnInterruptSignalHoldsNoMoveBack) {
+    EngineProcess engine;
+    ASSERT_TRUE(startEngine(&engine));
+    sendText(&engine, std::string("setboard ") + MIDDLEGAME + "\nst 1\ntime 100\notim 100\ngo\n");
+    ASSERT_TRUE(waitForOutput(&engine, "\nnormal mode on\n\n"));
+    for (int i = 0; i < 3; i++) {
+        kill(engine.pid, SIGINT);
+        collectOutput(&engine, 0.02);
+    }
+    EXPECT_TRUE(waitForOutput(&engine, "\nmove ", 10)) << engine.output;
     EXPECT_EQ(finishEngine(&engine), 0);
 }
 
