@@ -86,7 +86,8 @@ void startPondering() {
     if (!settings.ponder || settings.mode != MODE_NORMAL || ponderState.active) return;
     Move reply;
     if (!findExpectedReply(&reply)) return;
-    ponderState.opponentMovesEnd = std::copy(rootMoves, rootMovesEnd, ponderState.opponentMoves);
+    ponderState.opponentMovesEnd =
+        std::copy(legalRootMoves, legalRootMovesEnd, ponderState.opponentMoves);
     ponderState.reply = reply;
     ponderState.previousBestScore = previousBestScore;
     playGameMove(reply);

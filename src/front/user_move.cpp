@@ -11,8 +11,8 @@ void handleUserMove(const char* text) {
     // While the expected reply is on the board, the game position is the
     // one before it.
     const bool pondering = ponderState.active;
-    const Move* first = pondering ? ponderState.opponentMoves : rootMoves;
-    const Move* last = pondering ? ponderState.opponentMovesEnd : rootMovesEnd;
+    const Move* first = pondering ? ponderState.opponentMoves : legalRootMoves;
+    const Move* last = pondering ? ponderState.opponentMovesEnd : legalRootMovesEnd;
     Move move;
     if (!textToMove(text, &move, first, last)) {
         printf("\nillegal move: %s\n", text);

@@ -197,6 +197,11 @@ int repetitionHome(const Position* pos);
 extern const char* const START_FEN;
 extern Move rootMoves[MAX_MOVES];
 extern Move* rootMovesEnd;
+// The legal moves of rootMoves, in its order: what the opponent's moves are
+// read against, so that a move leaving the mover's king in check is refused
+// and a text is unambiguous when only one of its moves is legal.
+extern Move legalRootMoves[MAX_MOVES];
+extern Move* legalRootMovesEnd;
 void setupStartPosition();
 // SETUP_OK, or a failure code after which the position is a new game.
 int setupGameFromFen(const char* fen);

@@ -338,6 +338,15 @@ std::vector<BadInput> moveTextCases() {
         c.push_back(bad(name, std::string("new\n") + text + "\n", afterNew(illegalMove(text))));
     }
     c.push_back(bad("move_text_7", "new\ne2-e4-e\n", afterNew(unknownCommand("e2-e4-e"))));
+    // Moves that would leave the mover's king in check: a pinned piece, the
+    // king stepping along the checking rook's rank, a check ignored.
+    const std::string kingOutOfCheck = "Ke1-d2 Ke1-e2 Ke1-f2";
+    c.push_back(bad("move_of_a_pinned_piece", "setboard 4r2k/8/8/8/8/8/4B3/4K3 w - -\ne2d3\n",
+                    "\n" + illegalMove("e2d3"), Then::Here, "Ke1-d1 Ke1-d2 Ke1-f1 Ke1-f2"));
+    c.push_back(bad("king_move_into_check", "setboard 4k3/8/8/8/8/8/8/r3K3 w - -\ne1f1\n",
+                    "\n" + illegalMove("e1f1"), Then::Here, kingOutOfCheck));
+    c.push_back(bad("check_ignored", "setboard 4k3/8/8/8/8/8/P7/r3K3 w - -\na2a3\n",
+                    "\n" + illegalMove("a2a3"), Then::Here, kingOutOfCheck));
     return c;
 }
 

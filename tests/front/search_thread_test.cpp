@@ -182,6 +182,18 @@ TEST_F(SearchThread, ANewGameOrTimeControlForgetsTheGuisClock) {
     EXPECT_EQ(waits, std::vector<int>({100, 100, 100}));
 }
 
+// Of two knights that can reach d2 one is pinned: "Nd2" names the other,
+// the only legal one, as in any game score.
+TEST_F(SearchThread, ATypedMoveIsReadAmongTheLegalMovesOnly) {
+    setupGameFromFen("4r2k/8/8/8/4N3/8/8/1N2K3 w - -");
+    run({"force"});
+    run({"Nd2"});
+    EXPECT_EQ(pieceAt(&position, squareCode(3, 1)), KNIGHT);
+    EXPECT_EQ(pieceAt(&position, squareCode(1, 0)), EMPTY);
+    EXPECT_EQ(pieceAt(&position, squareCode(4, 3)), KNIGHT);
+    EXPECT_EQ(position.sideToMove, -1);
+}
+
 TEST_F(SearchThread, AMoveTypedWhileTheEngineThinksIsIgnoredButPlayedInAnalysis) {
     setupGameFromFen(MIDDLEGAME);
     const int32_t side = position.sideToMove;
