@@ -77,7 +77,7 @@ TEST(Quiesce, NoCaptureAtTheStackReserve) {
 }
 
 // A stop reaches the capture search itself: with the abort flag raised no
-// capture is made, and a node limit ends the capture tree where it is
+// capture is made, and a node limit ends the capture tree soon after it is
 // reached.  The position, which a game can reach, has a capture tree of
 // millions of moves from the root.
 TEST(Quiesce, AStopOrTheNodeLimitEndsTheCaptureTree) {
@@ -89,11 +89,13 @@ TEST(Quiesce, AStopOrTheNodeLimitEndsTheCaptureTree) {
     quiesce(P(), -128.0f, 128.0f);
     EXPECT_EQ(varno::qMoves, 0u);
 
+    // The limit is tested at every 256th capture made.
     prepareSearch(wild);
     varno::searchNodeLimit = 1000;
     quiesce(P(), -128.0f, 128.0f);
     varno::searchNodeLimit = 0;
-    EXPECT_EQ(varno::qMoves, 1000u);
+    EXPECT_GE(varno::qMoves, 1000u);
+    EXPECT_LE(varno::qMoves, 1000u + 256u);
     EXPECT_EQ(varno::abortSearch.load(), 1);
     EXPECT_EQ(P()->keys.hashKey, key);
     EXPECT_EQ(P()->undoTop, top);
