@@ -74,7 +74,7 @@ static void setBoard(char** args) {
         length += word;
         fen[length] = '\0';
     }
-    if (setupGameFromFen(fen) == SETUP_ILLEGAL) fputs(ILLEGAL_POSITION_REPLY, stdout);
+    if (setupGameFromFen(fen) != SETUP_OK) fputs(ILLEGAL_POSITION_REPLY, stdout);
     resetClocks();
 }
 

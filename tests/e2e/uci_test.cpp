@@ -370,6 +370,18 @@ INSTANTIATE_TEST_SUITE_P(
                      "info string position: bad FEN 6k1/5ppp/8/8/8/8/8/R5K1/8 w (not one king each, or a rank, the "
                      "board or a piece list overfull)\n",
                      "a8a1"},
+        PositionCase{"SideToMoveNeitherWhiteNorBlack", "position fen 6k1/5ppp/8/8/8/8/8/R5K1 x - -",
+                     "info string position: bad FEN 6k1/5ppp/8/8/8/8/8/R5K1 x - - (a character that has no "
+                     "place there)\n",
+                     "a8a1"},
+        PositionCase{"SevenRanks", "position fen 6k1/5ppp/8/8/8/8/R5K1 w - -",
+                     "info string position: bad FEN 6k1/5ppp/8/8/8/8/R5K1 w - - (a rank or the board short of "
+                     "eight, or more than 8 pawns or 16 men a side)\n",
+                     "a8a1"},
+        PositionCase{"NinePawns", "position fen 6k1/5ppp/8/8/8/PPPPPPPP/P7/R5K1 w - -",
+                     "info string position: bad FEN 6k1/5ppp/8/8/8/PPPPPPPP/P7/R5K1 w - - (a rank or the board "
+                     "short of eight, or more than 8 pawns or 16 men a side)\n",
+                     "a8a1"},
         PositionCase{"SideNotToMoveInCheck", "position fen R5k1/5ppp/8/8/8/8/8/6K1 w - -",
                      "info string position: bad FEN R5k1/5ppp/8/8/8/8/8/6K1 w - - (the side not to move is in check)\n",
                      "a8a1"},
