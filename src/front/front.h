@@ -77,7 +77,9 @@ void stopSearchAndDrop();
 // starts and is stopped at once, so a book move is still found), and takes
 // its result: for an answer that is due at once (UCI's "bestmove").
 void finishSearch();
-void wakeSearch();
+// logNote: the line the game log writes before the search's diagram (a
+// ponder search's expected reply); none for other searches.
+void wakeSearch(const char* logNote = nullptr);
 // The game plies below the position of the last search woken: what the main
 // thread may know of the undo stack while that search owns the position.
 extern int searchRootPly;
@@ -160,6 +162,9 @@ void ponderHit();
 // Stops the ponder search, drops its result and takes the reply back (the
 // search's previous best score too).  Nothing happens when not pondering.
 void stopPondering();
+// The opponent played another move than the expected reply: as
+// stopPondering, and the game log says so.
+void ponderMiss(Move played);
 
 // --- Universal Chess Interface ------------------------------------------------
 // A run whose first command is "uci" speaks UCI for the rest of the run: the

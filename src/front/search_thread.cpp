@@ -130,7 +130,7 @@ void finishSearch() {
 // the position before this command and is dropped, and so is the last
 // search's move: a search withdrawn before it started must not leave it as
 // its answer.
-void wakeSearch() {
+void wakeSearch(const char* logNote) {
     pthread_mutex_lock(&searchMutex);
     if (searchState == SEARCH_RUNNING) {
         pthread_mutex_unlock(&searchMutex);
@@ -140,6 +140,7 @@ void wakeSearch() {
     searchRootSide = position.sideToMove;
     searchFinished.store(false);
     rootBestMove = Move{};
+    snprintf(gameLogNote, sizeof gameLogNote, "%s", logNote != nullptr ? logNote : "");
     armMoveTimeGuard();
     // A UCI "go" has set the clocks from the GUI's figures already.
     if (!firstWakeDone && !uciMode) {

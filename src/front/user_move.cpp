@@ -23,7 +23,7 @@ void handleUserMove(const char* text) {
             ponderHit();
             return;
         }
-        stopPondering();
+        ponderMiss(move);
     } else if (!isSearchIdle() && settings.mode == MODE_NORMAL) {
         // The engine is thinking on its own move: not the opponent's turn.
         return;

@@ -124,7 +124,16 @@ constexpr int VARIATION_TEXT_ROOM = 128 * 1024;
 void variationText(Move head, char* out);
 // The score as the game log writes it (static buffer).
 const char* scoreText(float score);
+// Opens the log file (the first free name) if it is not open, and writes
+// gameLogNote, if any, and the board diagram.  A log that cannot be
+// created is said once on standard output (again only after a log has
+// been created since).
 void openGameLog();
+// A line for the log before the diagram of the next search: the reply a
+// ponder search expects; empty for every other search.  Set while no
+// search runs (the front end's wakeSearch).
+constexpr int GAME_LOG_NOTE_ROOM = 64;
+extern char gameLogNote[GAME_LOG_NOTE_ROOM];
 void writeBoardDiagram(const Position* pos, FILE* file);
 char* positionLine(const Position* pos, char* out);
 
