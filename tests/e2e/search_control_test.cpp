@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <string>
+#include <sys/wait.h>
 
 #include "test_support.h"
 
@@ -69,6 +71,46 @@ TEST(SearchControl, AnInterruptSignalHoldsNoMoveBack) {
     }
     EXPECT_TRUE(waitForOutput(&engine, "\nmove ", 10)) << engine.output;
     EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+// Without a search thread the engine cannot think: it says so and ends with
+// a failure status instead of waiting for ever.  A stack limit of 2 GB
+// (which threads take as their stack size) under an address-space limit
+// of 1 GB leaves room for everything but the thread.  The sanitizers
+// reserve terabytes of address space and cannot run under such a limit.
+TEST(SearchControl, NoSearchThreadIsSaidAndEndsTheProgram) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
+#endif
+    const std::string command = std::string("ulimit -s 2000000 && ulimit -v 1000000 && exec timeout 20 ") +
+                                VARNO_BINARY + " </dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+    const std::string said = std::string(BANNER) + "\ncannot start the search thread: ";
+    EXPECT_EQ(output.substr(0, said.size()), said) << output;
+}
+
+// The first search of a run sets the clocks afresh from the time controls,
+// which "level", "st" and "time" sent right behind the "go" change.  Built
+// with ThreadSanitizer (as the whole tree is in that build), the engine
+// reports a race there on its output and fails; the other builds only
+// check that it plays on.
+TEST(SearchControl, TimeControlsSentAsTheFirstSearchStartsAreNoRace) {
+    for (const char* command : {"level 40 5 0", "st 5", "time 100"}) {
+        EngineProcess engine;
+        ASSERT_TRUE(startEngine(&engine));
+        sendText(&engine, std::string("setboard ") + MIDDLEGAME + "\ngo\n" + command + "\nforce\nping 1\n");
+        EXPECT_TRUE(waitForOutput(&engine, "\npong 1\n", 30)) << command << engine.output;
+        sendText(&engine, "quit\n");
+        EXPECT_EQ(finishEngine(&engine), 0) << command;
+        EXPECT_EQ(engine.output.find("ThreadSanitizer"), std::string::npos) << command << engine.output;
+    }
 }
 
 TEST(SearchControl, EndOfInputDuringASearchEndsTheProgram) {
