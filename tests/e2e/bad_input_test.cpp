@@ -281,7 +281,10 @@ std::vector<BadInput> argumentCases() {
     const std::string none = "\n";
     const Command commands[] = {
         {"level", {usage("level <moves> <time> <increment>"), none, none, none}, {N, S, N, S}},
-        {"time", {none, none, none, none}, {N, S, N, N}},
+        // A huge "time" without a "level" leaves the engine's own clock at
+        // nothing, and "new" forgets the GUI's time: the engine then moves
+        // at once, as a clock at nothing asks.
+        {"time", {none, none, none, none}, {N, S, S, N}},
         {"sd", {none, "\n\ndepth set to -5\n\n", "\n\ndepth set to 2147483647\n\n", none}, {N, N, N, N}},
         {"st", {none, none, none, none}, {N, S, N, N}},
         {"hash", {usage("hash <hashsize in MByte>"), usage("hash <hashsize in MByte>"),
