@@ -8,7 +8,6 @@
 // Both condition variables and the mutex are statically initialised POSIX
 // objects: they have no destructors, so exit() with the thread parked on a
 // condition variable cannot hang in a destructor.
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
