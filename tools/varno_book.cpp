@@ -7,6 +7,7 @@
 // that moved) and scored from the mover's point of view by the games'
 // results: (wins - losses) / games, in pawns.  Positions reached in at least
 // K games (default 2) are written, sorted by key, to FILE or standard output.
+// When no position is kept, nothing is written and the exit status is 1.
 // Moves are read with the engine's own move text reader against the legal
 // moves of the position, so every book move is one the engine can play.
 #include <algorithm>
@@ -193,6 +194,17 @@ int main(int argc, char** argv) {
     for (const char* path : opt.inputs)
         if (!readGames(path, opt.plies, &games, &seen)) return 1;
     std::vector<BookEntry> entries = collectEntries(&seen, opt.minGames);
+    // An empty book is no book: say why nothing was kept, and write nothing.
+    if (entries.empty()) {
+        if (games == 0)
+            std::fprintf(stderr, "varno-book: no game with moves read; no book written\n");
+        else
+            std::fprintf(stderr,
+                         "varno-book: %lld games, but no position reached in at least %d of them "
+                         "(--min-games); no book written\n",
+                         static_cast<long long>(games), opt.minGames);
+        return 1;
+    }
 
     FILE* out = opt.output ? std::fopen(opt.output, "wb") : stdout;
     if (!out) {

@@ -39,7 +39,20 @@ static void storeScore(uint64_t key, float score, BookEntry* out, int64_t* writt
     // Probe again: positions of the subtree may have taken the slot that
     // was empty before the subtree was walked.
     BookEntry* slot = tableSlot(key);
-    if (!slotEmpty(slot)) return;       // already written inside its own subtree
+    if (!slotEmpty(slot)) {
+        // Written inside its own subtree: the walk came back to the position
+        // with another en-passant square, which the repetition table does
+        // not see as the same, and scored it there with the line cut short
+        // by a repetition.  The value of the whole subtree, which the parent
+        // is backed up with, replaces it in the table and in the output.
+        slot->score = score;
+        for (int64_t i = *written - 1; i >= 0; --i) {
+            if (entryKey(out[i]) != key) continue;
+            out[i].score = score;
+            break;
+        }
+        return;
+    }
     BookEntry entry = makeBookEntry(key, score);
     out[(*written)++] = entry;
     if (key != 0) {                     // a zero key would read as an empty slot

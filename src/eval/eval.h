@@ -38,8 +38,11 @@ void initEvalTables();
 
 // --- Root preprocessing ------------------------------------------------------
 // Rebuilds the twelve piece-square tables and the base score (the score of
-// the move at undoTop) for the position, and writes "eval.csv".
+// the move at undoTop) for the position, and writes "eval.csv" unless
+// evalFileEnabled is cleared (fuzzing and tests that set up positions by
+// the thousand; the engine always writes it).
 void preprocessRoot(Position* pos);
+extern bool evalFileEnabled;
 // Writes the white and the black table of piece kind (1..6) from a
 // middlegame and an endgame base table (1/64 pawn, White's view, laid out as
 // a board is printed: row 0 is rank 8) blended by the phase, plus the piece

@@ -13,6 +13,8 @@
 
 namespace varno {
 
+bool evalFileEnabled = true;
+
 namespace {
 
 // Census weights (pawns count 1 here) by piece index 0..6.
@@ -156,7 +158,7 @@ void preprocessRoot(Position* pos) {
     addTradeIncentive(pos, c);
     roundTables(pos);
     addPieceEntries(pos);
-    writeEvalFile(pos);
+    if (evalFileEnabled) writeEvalFile(pos);
 }
 
 }  // namespace varno

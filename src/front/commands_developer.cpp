@@ -45,15 +45,17 @@ static int perftDepth(const char* text) {
 }
 
 // These leave the game as it was, so a search they interrupt is stopped but
-// its result is not dropped.
+// its result is not dropped, and a search woken but not started yet runs
+// once they are done.
 static char** runPerft(char** args, bool divide) {
     int depth = perftDepth(args[0]);
     if (depth == 0) {
         puts(divide ? "\nusage: divide <depth>\n" : "\nusage: perft <depth>\n");
         return nullptr;
     }
-    stopSearch();
+    const bool held = stopSearch();
     perftCommand(depth, divide);
+    if (held) wakeSearch();
     return nullptr;
 }
 
@@ -61,8 +63,9 @@ char** perftWordCommand(char** args) { return runPerft(args, false); }
 char** divideWordCommand(char** args) { return runPerft(args, true); }
 
 char** evalWordCommand(char**) {
-    stopSearch();
+    const bool held = stopSearch();
     evalCommand();
+    if (held) wakeSearch();
     return nullptr;
 }
 

@@ -11,7 +11,10 @@
 
 namespace varno {
 
+// Leaving analysis: the analysis has no time limits and no move time guard,
+// so it is dropped, and the engine's own timed search starts afresh.
 char** goCommand(char** args) {
+    if (settings.mode == MODE_ANALYZE) stopSearchAndDrop();
     settings.mode = MODE_NORMAL;
     engineMovePending.store(true);
     timeStepForSide(gameSideToMove());   // a second "go" finds a search running
@@ -45,6 +48,7 @@ void restartAnalysis() {
 // analysis goes on with the new game.
 char** newCommand(char**) {
     leaveGame();
+    forgetGuiClock();
     if (settings.mode != MODE_ANALYZE) settings.mode = MODE_NORMAL;
     setupStartPosition();
     resetClocks();
@@ -70,7 +74,7 @@ static void setBoard(char** args) {
         length += word;
         fen[length] = '\0';
     }
-    if (setupGameFromFen(fen) == SETUP_ILLEGAL) fputs(ILLEGAL_POSITION_REPLY, stdout);
+    if (setupGameFromFen(fen) != SETUP_OK) fputs(ILLEGAL_POSITION_REPLY, stdout);
     resetClocks();
 }
 
@@ -93,8 +97,13 @@ char** resultCommand(char**) {
     return nullptr;
 }
 
+// Leaving analysis leaves the engine in force mode, as XBoard expects (it
+// sends "force" next anyway): moves are then only played on the board, and
+// a second "exit" ends the program.
 char** exitCommand(char** args) {
     if (settings.mode != MODE_ANALYZE) return quitCommand(args);
+    settings.mode = MODE_FORCE;
+    engineMovePending.store(false);
     stopSearchAndDrop();
     puts("\nanalysis mode off \n");
     return nullptr;

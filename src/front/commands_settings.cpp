@@ -125,6 +125,10 @@ char** optionCommand(char** args) {
 
 constexpr double BYTES_PER_MBYTE = 1048576.0;
 
+// The table commands stop a running search (its move is still played) and
+// resize while the search thread is idle; a search woken but not started
+// yet runs after the resize.
+
 // A table size in MBytes as bytes for sizeTable; 0 when the text is no
 // positive number (or rounds to no byte at all).  Sizes of 4096 MBytes and
 // more are capped at the largest request the sizing takes.
@@ -147,8 +151,9 @@ char** hashCommand(char** args) {
         puts("\nusage: hash <hashsize in MByte>\n");
         return nullptr;
     }
-    stopSearch();
+    const bool held = stopSearch();
     sizeTable(&hashTable, bytes);
+    if (held) wakeSearch();
     printf("\nmain hashtable set to %d MBytes, %d k Entrys\n\n", mbytesOf(&hashTable),
            kEntriesOf(&hashTable));
     return nullptr;
@@ -160,8 +165,9 @@ char** hashpCommand(char** args) {
         puts("\nusage: hashp <hashsize in MByte>\n");
         return nullptr;
     }
-    stopSearch();
+    const bool held = stopSearch();
     sizeTable(&pawnCacheTable, bytes);
+    if (held) wakeSearch();
     printf("\npawn hashtable set to %d MBytes, %d k Entrys\n\n", mbytesOf(&pawnCacheTable),
            kEntriesOf(&pawnCacheTable));
     return nullptr;
@@ -173,9 +179,10 @@ char** hashaCommand(char** args) {
         puts("\nusage: hasha <hashsize in MByte>\n");
         return nullptr;
     }
-    stopSearch();
+    const bool held = stopSearch();
     sizeTable(&whitePieceCacheTable, bytes);
     sizeTable(&blackPieceCacheTable, bytes);
+    if (held) wakeSearch();
     printf("\npiece hashtables set to %d MBytes, %d k Entrys each\n\n",
            mbytesOf(&whitePieceCacheTable), kEntriesOf(&whitePieceCacheTable));
     return nullptr;
@@ -218,6 +225,7 @@ char** stCommand(char** args) {
     if (!readSeconds(args[0], &seconds)) return nullptr;
     int64_t micros = std::llround(seconds * MICROS_PER_SECOND);
     if (micros <= 0) micros = MICROS_PER_SECOND;
+    forgetGuiClock();
     setBothBaseTimes(micros);
     settings.moveTime = micros;
     return nullptr;
@@ -276,6 +284,7 @@ void levelCommand(const char* moves, const char* time, const char* increment) {
         puts("\nusage: level <moves> <time> <increment>\n");
         return;
     }
+    forgetGuiClock();
     settings.moveTime = 0;
     int64_t number = 0, minutes = 0, seconds = -1;
     readInteger(moves, &number);

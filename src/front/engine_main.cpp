@@ -1,6 +1,7 @@
 // Program start-up, the wall clock and the interrupt handler.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <sched.h>
 #include <sys/time.h>
 
@@ -64,7 +65,8 @@ void engineMain(int argc, char** argv) {
     setupStartPosition();
     loadBook();
 
-    startSearchThread();
+    // Without it the engine could never think.
+    if (!startSearchThread()) exit(1);
     waitForSearchThread();
 
     // Black to move until the GUI's "new" (or "setboard", "white") says otherwise.

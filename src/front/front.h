@@ -71,13 +71,25 @@ void runInputLine();
 extern std::atomic<bool> searchThreadStarted;
 extern std::atomic<bool> searchFinished;
 extern std::atomic<bool> engineMovePending;
-void startSearchThread();
+// False (the reason printed) when the thread cannot be created.
+bool startSearchThread();
 bool isSearchIdle();
-void stopSearch();
-// Stops the search and drops a finished result that is still waiting to be
-// announced, for the commands that change the game or the mode.
+// Stops a running search; its result stays, to be announced as usual.  A
+// wake-up the search thread has not taken up yet is held back instead: true
+// then, and the caller, done with the position, gives it back with
+// wakeSearch, so that the search it asked for still runs.
+bool stopSearch();
+// Stops the search and drops its result, a wake-up not taken up yet and a
+// finished result still waiting to be announced: for the commands that
+// change the game or the mode.
 void stopSearchAndDrop();
-void wakeSearch();
+// Ends the search now, a wake-up not taken up yet included (that search
+// starts and is stopped at once, so a book move is still found), and takes
+// its result: for an answer that is due at once (UCI's "bestmove").
+void finishSearch();
+// logNote: the line the game log writes before the search's diagram (a
+// ponder search's expected reply); none for other searches.
+void wakeSearch(const char* logNote = nullptr);
 // The game plies below the position of the last search woken: what the main
 // thread may know of the undo stack while that search owns the position.
 extern int searchRootPly;
@@ -113,6 +125,10 @@ void timeCommand(int64_t centiseconds);
 // move at a share of it: moveTimeBudget, in microseconds, from the time
 // left, the moves to go in the period and the search's own limits.
 extern int64_t guiTimeLeft;
+// A new game or a new time control ("new", "level", "st"): the GUI's last
+// "time" belonged to the old one, and the guard goes by the engine's own
+// clock until the next "time".
+void forgetGuiClock();
 int64_t moveTimeBudget(int64_t timeLeft, int32_t movesToGo, int64_t soft, int64_t hard, bool perMove);
 // UCI's "go movetime": the share of the move's time that a search may use.
 int64_t uciMoveTimeBudget(int64_t moveTime);
@@ -157,6 +173,9 @@ void ponderHit();
 // Stops the ponder search, drops its result and takes the reply back (the
 // search's previous best score too).  Nothing happens when not pondering.
 void stopPondering();
+// The opponent played another move than the expected reply: as
+// stopPondering, and the game log says so.
+void ponderMiss(Move played);
 
 // --- Universal Chess Interface ------------------------------------------------
 // A run whose first command is "uci" speaks UCI for the rest of the run: the
@@ -191,9 +210,6 @@ void forgetUciGame();
 // moves (legal moves only), at most room moves into out; the position is
 // left as it was.  Returns the number of moves.
 int principalVariation(Move head, Move* out, int room);
-// Nodes after which the thinking reporter stops a UCI search (0: no limit);
-// set before the search is woken.
-extern uint64_t uciNodeLimit;
 // The thinking printer hands every report to this function instead of
 // printing the xboard line when it is set (UCI mode sets it).
 using ThinkingReporter = void (*)(Move head, float score, int depth, int64_t elapsedMicros);

@@ -21,18 +21,20 @@ char* inputCursor = inputLine;
 
 constexpr int LINE_FULL = 253;   // bytes stored before the next one ends the line
 
+// A CR-LF line end, as GUIs on other systems send it, ends the line as a
+// bare LF does, also at the length limit: the CR of a full line is not kept,
+// and an LF after a CR that filled the line ends it.
 bool collectInputByte(char byte) {
+    if (byte == '\n' && inputCursor > inputLine && inputCursor[-1] == '\r') {
+        *--inputCursor = '\0';
+        return true;
+    }
     if (inputCursor - inputLine >= LINE_FULL) {
-        *inputCursor++ = byte;
+        if (byte != '\r') *inputCursor++ = byte;
         *inputCursor = '\0';
         return true;
     }
-    if (byte == '\n') {
-        // A CR-LF line end, as GUIs on other systems send it, ends the line
-        // as a bare LF does.
-        if (inputCursor > inputLine && inputCursor[-1] == '\r') *--inputCursor = '\0';
-        return true;
-    }
+    if (byte == '\n') return true;
     *inputCursor++ = byte;
     *inputCursor = '\0';
     return false;
@@ -71,12 +73,17 @@ void runInputLine() {
     quitEngine();
 }
 
-// Waits up to 0.1 s for input and takes at most one byte.
+// Waits up to 0.1 s for input and takes at most one byte.  A wait cut short
+// by a signal (Ctrl-C, or a GUI's SIGINT) reads nothing: a blocking read
+// would hold back the engine's move and the time guard until the next byte.
 static void pollInput() {
     pollfd request{0, POLLIN, 0};
     int ready = poll(&request, 1, uciMode ? uciInputWaitMilliseconds() : inputWaitMilliseconds());
     if (ready == 0) return;
-    if (ready < 0 && errno != EINTR) endOfInput();
+    if (ready < 0) {
+        if (errno == EINTR || errno == EAGAIN) return;
+        endOfInput();
+    }
     char byte = 0;
     ssize_t got = read(0, &byte, 1);
     if (got == 0) endOfInput();

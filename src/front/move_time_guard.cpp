@@ -33,6 +33,8 @@ namespace varno {
 
 int64_t guiTimeLeft = -1;
 
+void forgetGuiClock() { guiTimeLeft = -1; }
+
 constexpr int64_t BEHIND_THE_SEARCH = 200000;      // the search's own test comes first
 constexpr int64_t QUARTER = 4;
 constexpr int64_t PER_MOVE_SHARE_PERCENT = 60;     // of a fixed time per move
@@ -106,6 +108,8 @@ void checkMoveTimeGuard() {
     int32_t mode = settings.mode;
     if ((mode == MODE_NORMAL || mode == MODE_AUTOPLAY) && !isSearchIdle()) abortSearch.store(1);
 }
+
+int64_t moveTimeGuardLeft() { return guardDeadline == 0 ? -1 : guardDeadline - clockMicros(); }
 
 constexpr int INPUT_WAIT_MS = 100;
 // While the engine's move is being searched the loop looks for its end every

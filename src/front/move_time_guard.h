@@ -2,6 +2,8 @@
 // (internal to the front end).
 #pragma once
 
+#include <cstdint>
+
 namespace varno {
 
 // Starts the guard for a search just woken in normal or autoplay mode.
@@ -10,6 +12,9 @@ void armMoveTimeGuard();
 void disarmMoveTimeGuard();
 // Raises the abort flag once the running search has used its share.
 void checkMoveTimeGuard();
+// Microseconds until the guard stops the running search; -1 when it has no
+// deadline on the wall clock.
+int64_t moveTimeGuardLeft();
 // How long the input loop may wait for input: 0.1 s, a few milliseconds
 // while a search of the engine's move runs (less when the guard's deadline
 // comes sooner), none when a finished search waits to be announced.

@@ -12,6 +12,7 @@
 // starts a search or changes the mode or the position, stops the search and
 // takes the reply back, leaving the game as it was before the reply.
 #include <algorithm>
+#include <cstdio>
 
 #include "book/book.h"
 #include "front/front.h"
@@ -75,10 +76,13 @@ bool findExpectedReply(Move* reply) {
     return true;
 }
 
+// The game log marks the ponder search with the reply it expects.
 void startPonderSearch() {
     softTimeLimit = 0;
     hardTimeLimit = 0;
-    wakeSearch();
+    char note[GAME_LOG_NOTE_ROOM];
+    snprintf(note, sizeof note, "ponder search on the expected reply %s", moveToText(ponderState.reply));
+    wakeSearch(note);
     disarmMoveTimeGuard();
 }
 
@@ -90,7 +94,8 @@ void startPondering() {
     if (settings.nodeRate != 0) return;
     Move reply;
     if (!findExpectedReply(&reply)) return;
-    ponderState.opponentMovesEnd = std::copy(rootMoves, rootMovesEnd, ponderState.opponentMoves);
+    ponderState.opponentMovesEnd =
+        std::copy(legalRootMoves, legalRootMovesEnd, ponderState.opponentMoves);
     ponderState.reply = reply;
     ponderState.previousBestScore = previousBestScore;
     playGameMove(reply);
@@ -121,6 +126,16 @@ void ponderHit() {
         searchFinished.store(true);
     else
         wakeSearch();
+}
+
+void ponderMiss(Move played) {
+    if (!ponderState.active) return;
+    stopPondering();
+    // The search thread is idle: the log is the main thread's now.
+    if (!gameLogEnabled || gameLogFile == nullptr) return;
+    char expected[GAME_LOG_NOTE_ROOM];
+    snprintf(expected, sizeof expected, "%s", moveToText(ponderState.reply));
+    fprintf(gameLogFile, "ponder miss: %s was played, not %s\n", moveToText(played), expected);
 }
 
 void stopPondering() {

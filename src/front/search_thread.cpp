@@ -1,10 +1,15 @@
 // The search thread and the small protocol between it and the main thread.
 //
-// The search thread holds searchMutex for the whole of every search and waits
-// on searchWake between searches, so a try-lock tells the main thread whether
-// it is idle.  Both objects are statically initialised POSIX objects: they
-// have no destructors, so exit() with the thread parked on the condition
-// variable cannot hang in a condition-variable destructor.
+// One mutex guards the search thread's state: idle (waiting on searchWake),
+// woken (a search requested, not yet taken up) or searching.  The thread
+// holds the mutex only to change that state, never during a search, so the
+// main thread may always take it: a wake-up can never miss the thread, and
+// a stop can always tell a search that has not started from one that runs.
+// Both condition variables and the mutex are statically initialised POSIX
+// objects: they have no destructors, so exit() with the thread parked on a
+// condition variable cannot hang in a destructor.
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <pthread.h>
 
@@ -21,19 +26,16 @@ std::atomic<bool> engineMovePending{false};
 int searchRootPly = 0;
 int searchRootSide = 1;
 
+enum SearchState { SEARCH_IDLE, SEARCH_WOKEN, SEARCH_RUNNING };
+
 static pthread_mutex_t searchMutex = PTHREAD_MUTEX_INITIALIZER;
-static pthread_cond_t searchWake = PTHREAD_COND_INITIALIZER;
-// Set (under the mutex) by a wake-up that starts a search; the search thread
-// waits until it sees it, so spurious wake-ups of the condition variable
-// never start an unwanted search.
-static bool searchRequested = false;
+static pthread_cond_t searchWake = PTHREAD_COND_INITIALIZER;    // idle -> woken
+static pthread_cond_t searchMoved = PTHREAD_COND_INITIALIZER;   // woken -> running -> idle
+static SearchState searchState = SEARCH_IDLE;                    // under searchMutex
+// The clocks are set afresh at the first search of the run.
+static bool firstWakeDone = false;
 
 int searchThreadDepth = 16384;   // 64 plies
-
-static void waitForRequest() {
-    while (!searchRequested) pthread_cond_wait(&searchWake, &searchMutex);
-    searchRequested = false;
-}
 
 // One search of the game, on node time after "nps": the node time it has
 // searched joins the game's, which the clocks are charged with.
@@ -49,37 +51,42 @@ void* searchThreadMain(void*) {
     pthread_mutex_lock(&searchMutex);
     resetClocks();
     searchThreadStarted.store(true);
-    waitForRequest();
-    // A UCI "go" has set the clocks from the GUI's figures already.
-    if (!uciMode) {
-        resetClocks();
-        timeStep();
-    }
     for (;;) {
+        // Spurious wake-ups of the condition variable start no search.
+        while (searchState != SEARCH_WOKEN) pthread_cond_wait(&searchWake, &searchMutex);
+        searchState = SEARCH_RUNNING;
+        pthread_cond_broadcast(&searchMoved);
+        pthread_mutex_unlock(&searchMutex);
         runGameSearch();
+        pthread_mutex_lock(&searchMutex);
+        searchState = SEARCH_IDLE;
         searchFinished.store(true);
-        waitForRequest();
+        pthread_cond_broadcast(&searchMoved);
     }
     return nullptr;
 }
 
-void startSearchThread() {
+bool startSearchThread() {
     pthread_t thread;
-    pthread_create(&thread, nullptr, searchThreadMain, nullptr);
+    int failure = pthread_create(&thread, nullptr, searchThreadMain, nullptr);
+    if (failure != 0) {
+        printf("\ncannot start the search thread: %s\n", strerror(failure));
+        return false;
+    }
     pthread_detach(thread);
+    return true;
 }
 
-// A wake-up the search thread has not taken up yet counts as searching: the
-// mutex is free in that instant, but the thread is about to take it.
+// A wake-up the search thread has not taken up yet counts as searching.
 bool isSearchIdle() {
-    if (pthread_mutex_trylock(&searchMutex) != 0) return false;
-    bool woken = searchRequested;
+    pthread_mutex_lock(&searchMutex);
+    bool idle = searchState == SEARCH_IDLE;
     pthread_mutex_unlock(&searchMutex);
-    return !woken;
+    return idle;
 }
 
-// Waits for the mutex for at most two milliseconds.
-static bool lockSearchMutexBriefly() {
+// Waits on searchMoved for at most two milliseconds.
+static void waitBriefly() {
     timespec until;
     clock_gettime(CLOCK_REALTIME, &until);
     until.tv_nsec += 2000000;
@@ -87,38 +94,70 @@ static bool lockSearchMutexBriefly() {
         until.tv_sec += 1;
         until.tv_nsec -= 1000000000;
     }
-    return pthread_mutex_timedlock(&searchMutex, &until) == 0;
+    pthread_cond_timedwait(&searchMoved, &searchMutex, &until);
 }
 
-// The abort flag is raised again while we wait: a search woken just before
-// the stop clears the flag when it starts, and would otherwise never see it.
-// A wake-up not taken up yet is withdrawn, so the thread goes back to sleep.
-void stopSearch() {
-    if (isSearchIdle()) return;
-    do {
-        abortSearch.store(1);
-    } while (!lockSearchMutexBriefly());
-    searchRequested = false;
+// What a stop does with a wake-up the search thread has not taken up yet.
+enum class Pending { HOLD, WITHDRAW, SEARCH };
+
+// A running search is stopped and waited for.  The abort flag is raised
+// again while we wait: a search taken up just before the stop clears the
+// flag when it starts, and would otherwise never see it.  A wake-up not
+// taken up yet is withdrawn (HOLD, WITHDRAW) or left to start and stopped
+// as soon as it runs (SEARCH, which needs the thread).  True when a
+// wake-up was withdrawn.
+static bool haltSearch(Pending pending) {
+    pthread_mutex_lock(&searchMutex);
+    bool withdrawn = false;
+    if (searchState == SEARCH_WOKEN && (pending != Pending::SEARCH || !searchThreadStarted.load())) {
+        searchState = SEARCH_IDLE;
+        withdrawn = true;
+    }
+    while (searchState != SEARCH_IDLE) {
+        if (searchState == SEARCH_RUNNING) abortSearch.store(1);
+        waitBriefly();
+    }
     pthread_mutex_unlock(&searchMutex);
+    return withdrawn;
 }
+
+bool stopSearch() { return haltSearch(Pending::HOLD); }
 
 void stopSearchAndDrop() {
-    stopSearch();
+    haltSearch(Pending::WITHDRAW);
     searchFinished.store(false);
     closeGameLogIfPending();
 }
 
+void finishSearch() {
+    haltSearch(Pending::SEARCH);
+    searchFinished.store(false);
+}
+
 // Starts a search if the search thread is idle; while it searches a wake-up
 // has no effect.  A finished result still waiting to be announced belongs to
-// the position before this command and is dropped.  The signal itself is sent
-// without the mutex held.
-void wakeSearch() {
-    if (pthread_mutex_trylock(&searchMutex) != 0) return;
+// the position before this command and is dropped, and so is the last
+// search's move: a search withdrawn before it started must not leave it as
+// its answer.
+void wakeSearch(const char* logNote) {
+    pthread_mutex_lock(&searchMutex);
+    if (searchState == SEARCH_RUNNING) {
+        pthread_mutex_unlock(&searchMutex);
+        return;
+    }
     searchRootPly = gamePly(&position);
     searchRootSide = position.sideToMove;
     searchFinished.store(false);
-    searchRequested = true;
+    rootBestMove = Move{};
+    snprintf(gameLogNote, sizeof gameLogNote, "%s", logNote != nullptr ? logNote : "");
     armMoveTimeGuard();
+    // A UCI "go" has set the clocks from the GUI's figures already.
+    if (!firstWakeDone && !uciMode) {
+        resetClocks();
+        timeStep();
+    }
+    firstWakeDone = true;
+    searchState = SEARCH_WOKEN;
     pthread_mutex_unlock(&searchMutex);
     pthread_cond_signal(&searchWake);
 }

@@ -73,10 +73,14 @@ void testCommand(const char* match) {
         printf("position %s not found\n", match);
         return;
     }
-    setupGameFromFen(line);
+    // A line that cannot be set up leaves a new game, and says so.
+    const bool loaded = setupGameFromFen(line) == SETUP_OK;
 
     const char* id = strstr(line, "id");
-    if (id == nullptr) return;
+    if (id == nullptr) {
+        if (!loaded) puts("position not loaded: illegal position");
+        return;
+    }
     char idText[TEST_MESSAGE_ROOM], commentText[TEST_MESSAGE_ROOM];
     const char* idEnd = tagText(id, idText, TEST_MESSAGE_ROOM);
     const char* comment = *idEnd == ';' ? strstr(idEnd + 1, "c0") : nullptr;
@@ -90,8 +94,13 @@ void testCommand(const char* match) {
         appendText(message, commentText);
         appendText(message, ") ");
     }
-    appendText(message, "loaded");
-    fputs(message, stdout);
+    if (loaded) {
+        appendText(message, "loaded");
+        fputs(message, stdout);
+    } else {
+        appendText(message, "not loaded: illegal position");
+        puts(message);
+    }
 }
 
 // The "bm" operand against the root moves.  One move sets expectedMove; an
@@ -124,10 +133,15 @@ constexpr int64_t SUITE_TIME_LIMIT = 100000000;
 constexpr int64_t QUICK_SOLUTION = 1000000;
 
 // Searches one suite position; returns the solution time in microseconds,
-// the full limit when the best move was not found.
+// the full limit when the best move was not found, and -1 (after a line
+// saying so) for a line that cannot be set up, which is not searched.
 static int64_t runSuitePosition(const char* line) {
     char field[SUITE_LINE_ROOM];
-    setupGameFromFen(line);
+    if (setupGameFromFen(line) != SETUP_OK) {
+        extractEpdField(field, sizeof field, line, "id ");
+        printf("%s: not loaded, illegal position\n\n", field);
+        return -1;
+    }
     rootMovesEnd = generateMoves(&position, rootMoves);
     extractEpdField(field, sizeof field, line, "c0 ");
     printf("***** %s ", field);
@@ -164,6 +178,7 @@ void benchSearchCommand() {
     int count = 0;
     while (fgets(line, sizeof line, suite) != nullptr) {
         int64_t time = runSuitePosition(line);
+        if (time < 0) continue;
         if (time > QUICK_SOLUTION && time < SUITE_TIME_LIMIT && hard != nullptr) fputs(line, hard);
         logSum += std::log(static_cast<double>(time) / 1e6);
         count++;

@@ -171,32 +171,10 @@ constexpr size_t OPTION_TEXT_ROOM = 256;
 // A string value is taken whole or refused: no file name is ever cut.
 constexpr size_t OPTION_STRING_ROOM = POLYGLOT_PATH_ROOM;
 
-// "setoption name <id> [value <x>]"; names are matched without regard to
-// case, and may hold blanks, as may values.
-void uciSetoptionCommand(char** args) {
-    if (args[0] == nullptr || strcmp(args[0], "name") != 0) {
-        puts("info string setoption: name expected");
-        return;
-    }
-    char** nameEnd = args + 1;
-    while (*nameEnd != nullptr && strcmp(*nameEnd, "value") != 0) nameEnd++;
-    char name[OPTION_TEXT_ROOM], value[OPTION_TEXT_ROOM];
-    joinWords(args + 1, nameEnd, name, sizeof name);
-    char** valueStart = *nameEnd != nullptr ? nameEnd + 1 : nameEnd;
-    char** valueEnd = valueStart;
-    while (*valueEnd != nullptr) valueEnd++;
-    joinWords(valueStart, valueEnd, value, sizeof value);
-
-    const UciOption* option = nullptr;
-    for (const UciOption& o : UCI_OPTIONS)
-        if (strcasecmp(o.name, name) == 0) option = &o;
-    if (option == nullptr) {
-        printf("info string setoption: no option named %s\n", name);
-        return;
-    }
-    // The tables are sized while the search thread is idle; a "go" still
-    // running is answered first.
-    finishUciGo();
+// A value for the option (value: the words from valueStart to valueEnd
+// joined, cut at OPTION_TEXT_ROOM); a value it does not take is reported.
+static void setOption(const UciOption* option, const char* value, char** valueStart,
+                      char** valueEnd) {
     if (option->type == UciOptionType::STRING) {
         char text[OPTION_STRING_ROOM];
         if (joinWords(valueStart, valueEnd, text, sizeof text))
@@ -222,6 +200,38 @@ void uciSetoptionCommand(char** args) {
             printf("info string setoption: %s takes true or false, not %s\n", option->name, value);
         }
     }
+}
+
+// "setoption name <id> [value <x>]"; names are matched without regard to
+// case, and may hold blanks, as may values.
+void uciSetoptionCommand(char** args) {
+    if (args[0] == nullptr || strcmp(args[0], "name") != 0) {
+        puts("info string setoption: name expected");
+        return;
+    }
+    char** nameEnd = args + 1;
+    while (*nameEnd != nullptr && strcmp(*nameEnd, "value") != 0) nameEnd++;
+    char name[OPTION_TEXT_ROOM], value[OPTION_TEXT_ROOM];
+    joinWords(args + 1, nameEnd, name, sizeof name);
+    char** valueStart = *nameEnd != nullptr ? nameEnd + 1 : nameEnd;
+    char** valueEnd = valueStart;
+    while (*valueEnd != nullptr) valueEnd++;
+    joinWords(valueStart, valueEnd, value, sizeof value);
+
+    const UciOption* option = nullptr;
+    for (const UciOption& o : UCI_OPTIONS)
+        if (strcasecmp(o.name, name) == 0) option = &o;
+    if (option == nullptr) {
+        printf("info string setoption: no option named %s\n", name);
+        return;
+    }
+    // The tables are sized while the search thread is idle: a "go" still
+    // running is answered first, while one whose search has not started yet
+    // keeps it, and is answered when that search ends.
+    const bool held = stopSearch();
+    if (!held) finishUciGo();
+    setOption(option, value, valueStart, valueEnd);
+    if (held) wakeSearch();
 }
 
 // --- Commands -------------------------------------------------------------------

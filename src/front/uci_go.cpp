@@ -105,8 +105,7 @@ static void printBestMove() {
 
 void finishUciGo() {
     if (!goPending) return;
-    stopSearch();
-    searchFinished.store(false);
+    finishSearch();
     printBestMove();
 }
 
@@ -252,7 +251,7 @@ void uciGoCommand(char** args) {
     searchThreadDepth = r.depth > 0 ? static_cast<int>(std::clamp<int64_t>(r.depth, SHALLOWEST_DEPTH,
                                                                              DEEPEST_DEPTH)) * PLY
                                     : DEEPEST_DEPTH * PLY;
-    uciNodeLimit = static_cast<uint64_t>(r.nodes);
+    searchNodeLimit = static_cast<uint64_t>(r.nodes);
     pondering = r.ponder;
     holdResult = r.infinite || r.ponder;
     resultReady = false;

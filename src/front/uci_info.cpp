@@ -1,6 +1,5 @@
 // UCI thinking output: every thinking report as an "info" line with the
-// principal variation in coordinate notation, and the node limit of
-// "go nodes", which is checked at each report.
+// principal variation in coordinate notation.
 #include <cmath>
 #include <cstdio>
 
@@ -10,7 +9,6 @@
 
 namespace varno {
 
-uint64_t uciNodeLimit = 0;
 
 // The variation is walked as the xboard thinking output walks it: from head
 // through the table's best moves, ending at a move that is not a legal move
@@ -94,7 +92,6 @@ void uciThinking(Move head, float score, int depth, int64_t elapsedMicros) {
     // One write, so that a "readyok" of the main thread never splits it.
     fwrite(line, 1, static_cast<size_t>(out - line), stdout);
 
-    if (uciNodeLimit != 0 && nodes >= uciNodeLimit) abortSearch.store(1);
 }
 
 }  // namespace varno

@@ -78,6 +78,11 @@ static bool setUpGame(const char* setup) {
         printf("info string position: bad FEN %s (a character that has no place there)\n", setup);
         return false;
     }
+    if (result == SETUP_UNREACHABLE) {
+        printf("info string position: bad FEN %s (a rank or the board short of eight, or more than 8 "
+               "pawns or 16 men a side)\n", setup);
+        return false;
+    }
     if (result == SETUP_ILLEGAL) {
         // The parser alone accepts a text whose side to move could take the
         // other king; only the game's set-up refuses that one.

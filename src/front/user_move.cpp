@@ -11,8 +11,8 @@ void handleUserMove(const char* text) {
     // While the expected reply is on the board, the game position is the
     // one before it.
     const bool pondering = ponderState.active;
-    const Move* first = pondering ? ponderState.opponentMoves : rootMoves;
-    const Move* last = pondering ? ponderState.opponentMovesEnd : rootMovesEnd;
+    const Move* first = pondering ? ponderState.opponentMoves : legalRootMoves;
+    const Move* last = pondering ? ponderState.opponentMovesEnd : legalRootMovesEnd;
     Move move;
     if (!textToMove(text, &move, first, last)) {
         printf("\nillegal move: %s\n", text);
@@ -23,7 +23,7 @@ void handleUserMove(const char* text) {
             ponderHit();
             return;
         }
-        stopPondering();
+        ponderMiss(move);
     } else if (!isSearchIdle() && settings.mode == MODE_NORMAL) {
         // The engine is thinking on its own move: not the opponent's turn.
         return;

@@ -1,11 +1,14 @@
 // Setting up the position from a FEN text.
 //
 // Only the board, side, castling and en-passant fields are read.  Besides
-// an unknown character, the set-up refuses every text that would not fit
-// the record or that make/unmake could not take back exactly: ranks of more
-// than eight squares, more than eight ranks, piece lists that could
-// overflow, and anything but one king of each colour.  Castling rights and
-// an en-passant square that the board does not support are dropped.
+// an unknown character (in the board, or as the side to move), the set-up
+// refuses every text that would not fit the record or that make/unmake
+// could not take back exactly: ranks of more than eight squares, more than
+// eight ranks, piece lists that could overflow, and anything but one king
+// of each colour; and boards that no game can reach: a rank of fewer than
+// eight squares, fewer than eight ranks, more than 8 pawns or more than 16
+// men of one colour.  Castling rights and an en-passant square that the
+// board does not support are dropped.
 #include "position/position.h"
 
 namespace varno {
@@ -40,14 +43,17 @@ int pieceOfLetter(unsigned char c) {
     }
 }
 
-// The board field, from the eighth rank down; *text is left at its end.
-int readBoard(Position* pos, const unsigned char** text) {
+// The board field, from the eighth rank down; *text is left at its end and
+// *whole tells whether it filled every square of eight ranks.
+int readBoard(Position* pos, const unsigned char** text, bool* whole) {
     const unsigned char* p = *text;
     int rank = 7, file = 0;
+    *whole = true;
     for (; *p != 0 && !isBlank(*p); ++p) {
         unsigned char c = *p;
         if (c == '/') {
             if (rank == 0) return SETUP_ILLEGAL;
+            if (file != 8) *whole = false;
             --rank;
             file = 0;
         } else if (c >= '1' && c <= '8') {
@@ -61,6 +67,7 @@ int readBoard(Position* pos, const unsigned char** text) {
             ++file;
         }
     }
+    if (rank != 0 || file != 8) *whole = false;
     *text = p;
     return SETUP_OK;
 }
@@ -114,6 +121,19 @@ bool piecesFit(Position* pos) {
     return true;
 }
 
+// A game starts with 8 pawns and 16 men a side and never gains any.
+constexpr int MOST_PAWNS = 8;
+constexpr int MOST_MEN = 16;
+
+bool reachableMaterial(Position* pos) {
+    for (int side = -1; side <= 1; side += 2) {
+        int men = 0;
+        for (int piece = ROOK; piece <= KING; ++piece) men += pieceList(pos, side * piece).count;
+        if (pieceList(pos, side * PAWN).count > MOST_PAWNS || men > MOST_MEN) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int setupFromFen(const char* fen) {
@@ -122,13 +142,15 @@ int setupFromFen(const char* fen) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(fen != nullptr ? fen : "");
 
     p = skipBlanks(p);
-    int result = readBoard(pos, &p);
+    bool wholeBoard;
+    int result = readBoard(pos, &p, &wholeBoard);
     if (result != SETUP_OK) return result;
 
     // Each field that the text no longer reaches keeps its default.
     p = skipBlanks(p);
     if (*p != 0) {
         unsigned char c = *p++;
+        if (c != 'w' && c != 'W' && c != 'b' && c != 'B') return SETUP_BAD_CHARACTER;
         pos->sideToMove = (c == 'b' || c == 'B') ? -1 : 1;
         p = skipBlanks(p);
         if (*p != 0) {
@@ -139,7 +161,8 @@ int setupFromFen(const char* fen) {
         }
     }
     pos->castling = supportedCastling(pos, pos->castling);
-    return piecesFit(pos) ? SETUP_OK : SETUP_ILLEGAL;
+    if (!piecesFit(pos)) return SETUP_ILLEGAL;
+    return wholeBoard && reachableMaterial(pos) ? SETUP_OK : SETUP_UNREACHABLE;
 }
 
 }  // namespace varno

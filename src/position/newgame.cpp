@@ -10,12 +10,18 @@ const char* const START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQk
 
 Move rootMoves[MAX_MOVES];
 Move* rootMovesEnd = rootMoves;
+Move legalRootMoves[MAX_MOVES];
+Move* legalRootMovesEnd = legalRootMoves;
 
 // Rebuilds the root's piece-square tables (which also zeroes the base
-// score) and the list of moves that typed moves are matched against.
+// score), the list of the game position's moves and the legal ones among
+// them, which typed moves are matched against.
 void refreshGamePosition() {
     preprocessRoot(&position);
     rootMovesEnd = generateMoves(&position, rootMoves);
+    legalRootMovesEnd = legalRootMoves;
+    for (const Move* m = rootMoves; m < rootMovesEnd; m++)
+        if (moveKeepsKingSafe(&position, *m)) *legalRootMovesEnd++ = *m;
 }
 
 // A text that cannot be set up gives a new game; the caller learns why from

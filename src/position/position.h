@@ -139,26 +139,31 @@ inline int kingSquare(const Position* pos, int side) {
 inline int gamePly(const Position* pos) { return static_cast<int>(pos->undoTop - pos->undoStack); }
 
 // --- Set-up and piece primitives -------------------------------------------
-// Results of setupFromFen and setupGameFromFen.  A text that would not fit
-// the record (a rank of more than eight squares, more than eight ranks, a
-// piece list overflowing, possibly only after promotions) or that does not
-// have exactly one king of each colour is refused with SETUP_ILLEGAL.
-// setupGameFromFen prints nothing in either failure case; the "setboard"
-// command prints ILLEGAL_POSITION_REPLY for SETUP_ILLEGAL, while a bad
-// character stays silent.  Accepted texts are trimmed silently: a castling
-// right whose king is not on e1/e8 is dropped (a missing rook keeps it, the
-// generator tests the corner), and the en-passant field is kept only when
-// it names the sixth rank with White to move or the third with Black, a
-// pawn of the side not to move stands just beyond it and the passed-over
-// square is empty.
+// Results of setupFromFen and setupGameFromFen.  A character that has no
+// place in a FEN (in the board, or as the side to move) gives
+// SETUP_BAD_CHARACTER.  A text that would not fit the record (a rank of
+// more than eight squares, more than eight ranks, a piece list
+// overflowing, possibly only after promotions) or that does not have
+// exactly one king of each colour is refused with SETUP_ILLEGAL, and a
+// board that no game can reach (a rank of fewer than eight squares, fewer
+// than eight ranks, more than 8 pawns or 16 men of one colour) with
+// SETUP_UNREACHABLE.  setupGameFromFen prints nothing in any failure case;
+// the "setboard" command prints ILLEGAL_POSITION_REPLY for each of them,
+// and UCI's position command says why.  Accepted texts are trimmed
+// silently: a castling right whose king is not on e1/e8 is dropped (a
+// missing rook keeps it, the generator tests the corner), and the
+// en-passant field is kept only when it names the sixth rank with White to
+// move or the third with Black, a pawn of the side not to move stands just
+// beyond it and the passed-over square is empty.
 constexpr int SETUP_OK = 0;
 constexpr int SETUP_BAD_CHARACTER = 1;
 constexpr int SETUP_ILLEGAL = 2;
+constexpr int SETUP_UNREACHABLE = 3;
 constexpr const char ILLEGAL_POSITION_REPLY[] = "tellusererror Illegal position\n";
 
 void clearPosition();
-// SETUP_OK, SETUP_BAD_CHARACTER or SETUP_ILLEGAL.  Only parses; the engine
-// calls setupGameFromFen, which adds the new-game fallback and the refresh.
+// SETUP_OK or one of the failure codes.  Only parses; the engine calls
+// setupGameFromFen, which adds the new-game fallback and the refresh.
 int setupFromFen(const char* fen);
 // The piece primitives act on the global position (square arguments are
 // square codes); the overloads taking a Position are what make/unmake use.
@@ -197,6 +202,11 @@ int repetitionHome(const Position* pos);
 extern const char* const START_FEN;
 extern Move rootMoves[MAX_MOVES];
 extern Move* rootMovesEnd;
+// The legal moves of rootMoves, in its order: what the opponent's moves are
+// read against, so that a move leaving the mover's king in check is refused
+// and a text is unambiguous when only one of its moves is legal.
+extern Move legalRootMoves[MAX_MOVES];
+extern Move* legalRootMovesEnd;
 void setupStartPosition();
 // SETUP_OK, or a failure code after which the position is a new game.
 int setupGameFromFen(const char* fen);

@@ -153,13 +153,15 @@ int moveExtension(const Move& m, int depth, int moveCount) {
 
 float alphaBeta(Position* pos, int nullReduction, bool verify, float alpha, float beta, int depth) {
     // 1. Time poll at every second node while a hard limit (or on node time
-    // a node deadline) is set.
-    if (pollCounter++ != 0 && (hardTimeLimit != 0 || searchNodeDeadline != 0)) {
+    // a node deadline) is set, and the node limit's test with it.
+    if (pollCounter++ != 0 &&
+        (hardTimeLimit != 0 || searchNodeDeadline != 0 || searchNodeLimit != 0)) {
         pollCounter = 0;
         if (hardTimeUp()) {
             abortSearch.store(1, std::memory_order_relaxed);
             return 0.0f;
         }
+        if (searchMustStop()) return 0.0f;
     }
 
     // 2-3. Repetition of a game or path position, fifty-move rule.

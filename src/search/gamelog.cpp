@@ -1,5 +1,6 @@
 // Game log: one file per game, "varno0000.log" upward, holding a board
 // diagram before every search and the thinking reports of the search.
+#include <cstdio>
 #include <cstring>
 
 #include "search/search.h"
@@ -8,6 +9,11 @@ namespace varno {
 
 RelaxedAtomic<bool> gameLogEnabled = false;
 FILE* gameLogFile = nullptr;
+char gameLogNote[GAME_LOG_NOTE_ROOM] = "";
+
+// Every search tries the next free name again; a folder where none can be
+// created is said once.
+static bool creationFailureSaid = false;
 
 static constexpr const char FRAME_LINE[] = "       +---+---+---+---+---+---+---+---+\n";
 
@@ -23,8 +29,14 @@ void openGameLog() {
             fclose(existing);
         }
         gameLogFile = fopen(name, "w");
-        if (!gameLogFile) return;
+        if (!gameLogFile) {
+            if (!creationFailureSaid) printf("\ncannot create the game log %s\n", name);
+            creationFailureSaid = true;
+            return;
+        }
+        creationFailureSaid = false;
     }
+    if (gameLogNote[0] != '\0') fprintf(gameLogFile, "%s\n", gameLogNote);
     writeBoardDiagram(&position, gameLogFile);
 }
 

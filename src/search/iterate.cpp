@@ -20,6 +20,7 @@ int64_t solutionNodes;
 Move expectedMove;
 uint64_t moves, qMoves, Pos, qPos;
 std::atomic<uint8_t> abortSearch{0};
+uint64_t searchNodeLimit = 0;
 int64_t rateStartTime;
 float previousBestScore = 0.0f;
 int rootMoveCount;

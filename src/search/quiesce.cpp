@@ -1,8 +1,10 @@
 // Quiescence search: stand pat or try captures (and queen promotions) until
 // the position is quiet.  Fail-soft, no table, no repetition test, no check
-// detection and no time poll: the alpha-beta caller looks at the abort flag.
-// On node time it watches the node deadline, which it reaches between two
-// polls more often than not.
+// detection and no time poll.  The abort flag and the node limits (UCI's,
+// and on node time the node deadline) are tested before every 256th capture
+// made, so that a stop ends even a huge capture tree within microseconds;
+// the value of a node cut short is never used (the alpha-beta search tests
+// the flag after every child).
 #include "eval/eval.h"
 #include "front/front.h"
 #include "movegen/attack_rays.h"
@@ -10,6 +12,9 @@
 #include "search/search.h"
 
 namespace varno {
+
+// Every capture made counts in qMoves; one in 256 tests for a stop.
+constexpr uint64_t STOP_TEST_MASK = 255;
 
 // kingAttacked(pos, pos->sideToMove) after a move, with the attack test
 // written into the loop instead of called: it runs after every capture.
@@ -45,9 +50,7 @@ float quiesce(Position* pos, float alpha, float beta) {
     for (Move* m = list; m < end; ++m) {
         const float estimate = side * (positional + m->score) + margin;
         if (best >= estimate) continue;
-        // Stopped at the node deadline, the value is thrown away: every
-        // caller looks at the abort flag before it uses one.
-        if (nodeDeadlinePassed()) return best;
+        if ((qMoves & STOP_TEST_MASK) == 0 && searchMustStop()) return best;
         makeMove(pos, *m);
         prefetchEvalEntries(pos->keys);
         ++qMoves;

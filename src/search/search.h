@@ -71,6 +71,11 @@ inline bool isExpectedMove(const Move& m) {
 }
 extern uint64_t moves, qMoves, Pos, qPos;
 extern std::atomic<uint8_t> abortSearch;
+// The search stops once it has made this many moves (moves + qMoves; 0: no
+// limit): UCI's "go nodes".  Tested where the search polls its clock and
+// before every 256th capture of the quiescence search; set while no search
+// runs.
+extern uint64_t searchNodeLimit;
 // Taken just after the table clear; the benchmarks time searches from it.
 extern int64_t rateStartTime;
 // Root best score of the last iteration that did not end the search.
@@ -123,6 +128,15 @@ inline bool nodeDeadlinePassed() {
     abortSearch.store(1, std::memory_order_relaxed);
     return true;
 }
+// Raises the abort flag when a node limit (UCI's, or the node deadline) is
+// reached; true when the search is to stop (for that or any other reason).
+inline bool searchMustStop() {
+    if (abortSearch.load(std::memory_order_relaxed) != 0) return true;
+    if (nodeDeadlinePassed()) return true;
+    if (searchNodeLimit == 0 || moves + qMoves < searchNodeLimit) return false;
+    abortSearch.store(1, std::memory_order_relaxed);
+    return true;
+}
 // Node time of all the game's searches so far; on node time the time step
 // charges the clocks with it in place of the wall clock.
 extern RelaxedAtomic<int64_t> nodeTimeSpent;
@@ -158,7 +172,16 @@ inline bool isMateScore(float score) { return score > 128.0f || score < -128.0f;
 inline long mateMoves(float score) {
     return score > 0 ? std::lround(513.0f - score) : -std::lround(score + 512.0f);
 }
+// Opens the log file (the first free name) if it is not open, and writes
+// gameLogNote, if any, and the board diagram.  A log that cannot be
+// created is said once on standard output (again only after a log has
+// been created since).
 void openGameLog();
+// A line for the log before the diagram of the next search: the reply a
+// ponder search expects; empty for every other search.  Set while no
+// search runs (the front end's wakeSearch).
+constexpr int GAME_LOG_NOTE_ROOM = 64;
+extern char gameLogNote[GAME_LOG_NOTE_ROOM];
 void writeBoardDiagram(const Position* pos, FILE* file);
 char* positionLine(const Position* pos, char* out);
 

@@ -138,6 +138,30 @@ TEST_F(BookMinimax, RepetitionOnThePathScoresZero) {
     for (const BookEntry& e : written) EXPECT_EQ(e.score, 0.0f);
 }
 
+// 1.e4 e5 2.Nf3 Nf6 3.Ng1 Ng8 comes back to the position after 1.e4 e5, but
+// without its en-passant square, so the walk goes into it once more: there
+// 3.Nf3 repeats a position of the path (0) and 3.d4 is a leaf, and that
+// inner value leaves out the leaf 3.Nxe5.  The score written for 1.e4 e5 is
+// that of its whole subtree, the one that 1.e4 is backed up with: the best
+// of its two book moves, from the other side.
+TEST_F(BookMinimax, AReturnWithAnotherEnPassantSquareKeepsTheWholeValue) {
+    const std::vector<const char*> line = {"e2e4", "e7e5", "g1f3", "g8f6", "f3g1", "f6g8"};
+    std::vector<BookEntry> entries;
+    for (size_t n = 1; n < line.size(); ++n)
+        entries.push_back(makeBookEntry(keyAfter({line.begin(), line.begin() + n}), 0.0f));
+    const uint64_t kE4 = keyAfter({"e2e4"}), kE5 = keyAfter({"e2e4", "e7e5"});
+    const uint64_t kNf3 = keyAfter({"e2e4", "e7e5", "g1f3"}), kD4 = keyAfter({"e2e4", "e7e5", "d2d4"});
+    ASSERT_EQ(keyAfter(line), kE5);
+    entries.push_back(makeBookEntry(kD4, 0.0f));
+    entries.push_back(makeBookEntry(keyAfter({"e2e4", "e7e5", "g1f3", "g8f6", "f3e5"}), 0.0f));
+    useBook(entries);
+    rewrite();
+    const std::map<uint64_t, float> written = recordsOf(readBook(REWRITTEN_BOOK_FILE_NAME));
+    ASSERT_EQ(written.size(), 7u);
+    EXPECT_EQ(written.at(kE5), -std::max(written.at(kNf3), written.at(kD4)));
+    EXPECT_EQ(written.at(kE4), -written.at(kE5));
+}
+
 // The game went 1.Nf3 Nf6 2.Ng1; the book line 2...Ng8 3.Nf3 repeats the
 // position after 1.Nf3 of the game.
 TEST_F(BookMinimax, RepetitionOfAGamePositionScoresZero) {

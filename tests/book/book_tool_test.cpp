@@ -120,6 +120,32 @@ TEST(BookTool, ReadsSanAsAGuiWritesIt) {
     for (const auto& [key, score] : expected) EXPECT_EQ(got.count(key), 1u);
 }
 
+// A book without a position is no success: the tool says why, writes
+// nothing (an older book of that name stays) and exits with status 1.
+TEST(BookTool, NothingKeptIsReportedAsAFailure) {
+    writeFile("two.pgn", "1. e4 e5 *\n\n1. d4 d5 *\n");
+    writeFile("none.pgn", "[Event \"no moves\"]\n\n*\n");
+    writeFile("old.bin", "old book");
+    const struct {
+        std::string args, message;
+    } cases[] = {
+        {"two.pgn", "varno-book: 2 games, but no position reached in at least 2 of them (--min-games); "
+                    "no book written\n"},
+        {"--min-games 5 --output old.bin games.pgn two.pgn",
+         "varno-book: 5 games, but no position reached in at least 5 of them (--min-games); no book written\n"},
+        {"none.pgn", "varno-book: no game with moves read; no book written\n"},
+    };
+    writeFile("games.pgn", GAMES);
+    for (const auto& c : cases) {
+        std::string err;
+        writeFile("empty.bin", "");
+        EXPECT_EQ(runTool(c.args + " >empty.bin", &err), 1) << c.args;
+        EXPECT_EQ(err, c.message) << c.args;
+        EXPECT_EQ(readFile("empty.bin"), "") << c.args;
+    }
+    EXPECT_EQ(readFile("old.bin"), "old book");
+}
+
 TEST(BookTool, UsageAndUnreadableInput) {
     EXPECT_EQ(runTool(""), 2);
     EXPECT_EQ(runTool("--plies x games.pgn"), 2);

@@ -245,6 +245,10 @@ std::vector<BadInput> lineCases() {
     c.push_back(bad("nul_first", std::string("\0ping 4\n", 8), "\n"));
     // A CR-LF line end ends the line like LF: "new" is the command again.
     c.push_back(bad("crlf", "ping 5\r\nnew\r\n", pong("5") + "\n"));
+    // At the length limit too: the CR as the 253rd byte, then as the 254th
+    // (the line runs at once, and the LF ends an empty line).
+    c.push_back(bad("crlf_253", "ping " + std::string(247, 'a') + "\r\n", pong(std::string(247, 'a'))));
+    c.push_back(bad("crlf_254", "ping " + std::string(248, 'a') + "\r\n", pong(std::string(248, 'a')) + "\n"));
     return c;
 }
 
@@ -260,8 +264,14 @@ std::vector<BadInput> setboardCases() {
     refused("no_king", "8/8/8/8/8/8/8/4K3 w - -");
     refused("two_kings", "4k3/8/8/8/8/8/8/3KK3 w - -");
     refused("side_not_to_move_in_check", "4k3/8/8/8/8/8/4Q3/4K3 w - -");
-    // A character no FEN has: a new game, silently.
-    c.push_back(bad("bad_character", "setboard 4k3/8/8/8/8/8/8/4K2X w - -\n", "\n"));
+    // A character no FEN has, in the board or as the side to move.
+    refused("bad_character", "4k3/8/8/8/8/8/8/4K2X w - -");
+    refused("bad_side_to_move", "4k3/8/8/8/8/8/8/4K3 x - -");
+    // Boards no game reaches.
+    refused("rank_too_short", "4k3/8/8/8/8/8/8/4K2 w - -");
+    refused("too_few_ranks", "4k3/8/8/8/8/8/4K3 w - -");
+    refused("nine_pawns", "4k3/8/8/8/PPPPPPPP/P7/8/4K3 w - -");
+    refused("seventeen_men", "rnbqkbnr/ppppp3/P1PPP3/RNBnr3/ppppp3/P1PPP3/RNBQKBNR/8 w - -");
     c.push_back(bad("setboard_alone", "setboard\n", usage("setboard <fen-board-position>")));
     // Rights whose rooks are missing cannot be used; rights whose king is
     // not on e1 are dropped; an en-passant square without its pawn is ignored.
@@ -313,7 +323,10 @@ std::vector<BadInput> argumentCases() {
     const std::string none = "\n";
     const Command commands[] = {
         {"level", {usage("level <moves> <time> <increment>"), none, none, none}, {N, S, N, S}},
-        {"time", {none, none, none, none}, {N, S, N, N}},
+        // A huge "time" without a "level" leaves the engine's own clock at
+        // nothing, and "new" forgets the GUI's time: the engine then moves
+        // at once, as a clock at nothing asks.
+        {"time", {none, none, none, none}, {N, S, S, N}},
         {"sd", {none, "\n\ndepth set to -5\n\n", "\n\ndepth set to 2147483647\n\n", none}, {N, N, N, N}},
         {"st", {none, none, none, none}, {N, S, N, N}},
         {"hash", {usage("hash <hashsize in MByte>"), usage("hash <hashsize in MByte>"),
@@ -376,6 +389,15 @@ std::vector<BadInput> moveTextCases() {
         c.push_back(bad(name, std::string("new\n") + text + "\n", afterNew(illegalMove(text))));
     }
     c.push_back(bad("move_text_7", "new\ne2-e4-e\n", afterNew(unknownCommand("e2-e4-e"))));
+    // Moves that would leave the mover's king in check: a pinned piece, the
+    // king stepping along the checking rook's rank, a check ignored.
+    const std::string kingOutOfCheck = "Ke1-d2 Ke1-e2 Ke1-f2";
+    c.push_back(bad("move_of_a_pinned_piece", "setboard 4r2k/8/8/8/8/8/4B3/4K3 w - -\ne2d3\n",
+                    "\n" + illegalMove("e2d3"), Then::Here, "Ke1-d1 Ke1-d2 Ke1-f1 Ke1-f2"));
+    c.push_back(bad("king_move_into_check", "setboard 4k3/8/8/8/8/8/8/r3K3 w - -\ne1f1\n",
+                    "\n" + illegalMove("e1f1"), Then::Here, kingOutOfCheck));
+    c.push_back(bad("check_ignored", "setboard 4k3/8/8/8/8/8/P7/r3K3 w - -\na2a3\n",
+                    "\n" + illegalMove("a2a3"), Then::Here, kingOutOfCheck));
     return c;
 }
 
@@ -449,10 +471,11 @@ std::vector<BadInput> fileCases() {
                    KING_E1_MOVES);
     kings.prepare = testSuite;
     c.push_back(kings);
-    BadInput junk = bad("testsuite_not_epd", "test junk\n", "\nposition junk (x) loaded");
+    // Lines that are no position: a new game, and the reply says so.
+    BadInput junk = bad("testsuite_not_epd", "test junk\n", "\nposition junk (x) not loaded: illegal position\n");
     junk.prepare = testSuite;
     c.push_back(junk);
-    BadInput overlong = bad("testsuite_overlong", "test long\n", "\nposition long (over) loaded");
+    BadInput overlong = bad("testsuite_overlong", "test long\n", "\nposition long (over) not loaded: illegal position\n");
     overlong.prepare = testSuite;
     c.push_back(overlong);
     BadInput absent = bad("testsuite_no_match", "test missing\n", "\nposition missing not found\n");
@@ -568,7 +591,8 @@ INSTANTIATE_TEST_SUITE_P(Table, BadInputTest, ::testing::ValuesIn(allCases()),
                          [](const ::testing::TestParamInfo<BadInput>& info) { return info.param.name; });
 
 // all.epd is searched line by line, one ply deep after "sd 512": every piece
-// of every line read is set up and searched, none breaks the engine.
+// of every line read is set up, and searched when it is a position (the
+// other pieces are reported as not loaded); none breaks the engine.
 TEST(BadInputFiles, BenchsearchReadsEveryLineOfABadSuite) {
     const fs::path dir = fs::current_path() / "bad_input_all_epd";
     fs::remove_all(dir);
@@ -578,11 +602,14 @@ TEST(BadInputFiles, BenchsearchReadsEveryLineOfABadSuite) {
     ASSERT_TRUE(startEngine(&engine, "", dir.string()));
     sendText(&engine, "sd 512\nbenchsearch\nping 93\n");
     ASSERT_TRUE(waitForOutput(&engine, "\npong 93\n", 120.0)) << engine.output;
-    size_t count = 0;
-    for (size_t at = engine.output.find("solution time\n"); at != std::string::npos;
-         at = engine.output.find("solution time\n", at + 1))
-        count++;
-    EXPECT_EQ(count, static_cast<size_t>(ALL_EPD_READS)) << engine.output;
+    auto count = [&engine](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = engine.output.find(text); at != std::string::npos; at = engine.output.find(text, at + 1))
+            n++;
+        return n;
+    };
+    EXPECT_EQ(count("solution time\n"), 1u) << engine.output;
+    EXPECT_EQ(count(": not loaded, illegal position\n\n"), static_cast<size_t>(ALL_EPD_READS - 1)) << engine.output;
     EXPECT_NE(engine.output.find("rook: "), std::string::npos);
     EXPECT_NE(engine.output.find("Mean time (geometric) "), std::string::npos);
     sendText(&engine, "new\nlevel 40 1 0\ntime 1000\ngo\n");

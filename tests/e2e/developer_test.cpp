@@ -39,7 +39,8 @@ TEST(TestCommand, LoadsTheFirstMatchingLineAndReportsItsIdAndComment) {
               "4k3/8/8/8/8/8/8/K7 w - - bm Kb1; id D4\n");
     std::string output = runEngine("test A1\ntest zzz\ntest B2\nperft 1\ntest C3\ntest D4\n", "",
                                    nullptr, dir);
-    std::regex expected(START + "\nposition A1 \\(x\\) loaded" + "\nposition zzz not found\n" +
+    // A1 has no kings: a new game, and the line says the position is not loaded.
+    std::regex expected(START + "\nposition A1 \\(x\\) not loaded: illegal position\n" + "\nposition zzz not found\n" +
                         "\nposition B2 loaded" + "\nperft 1: 5 nodes, [^\n]*\n" + "\n" +
                         "\nposition D4\n loaded");
     EXPECT_TRUE(std::regex_match(output, expected)) << output;

@@ -139,6 +139,51 @@ TEST(Game, AnalysisFollowsTheMovesAndPlaysNone) {
     EXPECT_EQ(finishEngine(&engine), 0);
 }
 
+// "go" (or "?") during an analysis starts the engine's own search, timed
+// by its clock and watched by the move time guard: the thinking starts
+// again at depth 2, and the move comes.  Without the book the start
+// position is analysed, not answered from the book.
+TEST(Game, GoDuringAnalysisStartsATimedSearchOfTheEnginesMove) {
+    for (const char* go : {"go", "?"}) {
+        EngineProcess engine;
+        ASSERT_TRUE(startEngine(&engine));
+        sendText(&engine, "new\nnobook\nlevel 40 0:05 0\ntime 100\notim 100\npost\nanalyze\n");
+        ASSERT_TRUE(waitForOutput(&engine, "\nanalysis mode on \n\n"));
+        ASSERT_NE(waitForOutputFrom(&engine, "\n 4 ", 0), std::string::npos) << engine.output;
+        sendText(&engine, std::string(go) + "\n");
+        size_t from = engine.output.size();
+        const size_t restart = waitForOutputFrom(&engine, "\n 2 ", from, 30);
+        std::string move = nextEngineMove(&engine, &from, 30);
+        EXPECT_TRUE(std::regex_match(move, MOVE_TEXT)) << go << engine.output.substr(from);
+        EXPECT_LT(restart, from) << go << engine.output;
+        sendText(&engine, "quit\n");
+        EXPECT_EQ(finishEngine(&engine), 0);
+    }
+}
+
+// After "exit" the engine is in force mode: moves and "new" start no
+// analysis, and a second "exit" ends the program.
+TEST(Game, ExitLeavesAnalysisForForceMode) {
+    EngineProcess engine;
+    ASSERT_TRUE(startEngine(&engine));
+    sendText(&engine, "new\npost\nanalyze\n");
+    ASSERT_TRUE(waitForOutput(&engine, "\nanalysis mode on \n\n"));
+    ASSERT_NE(waitForOutputFrom(&engine, " 1. ", 0), std::string::npos) << engine.output;
+    sendText(&engine, "exit\n");
+    ASSERT_TRUE(waitForOutput(&engine, "\nanalysis mode off \n\n"));
+    const size_t from = engine.output.size();
+    sendText(&engine, "e2e4\nping 1\n");
+    ASSERT_NE(waitForOutputFrom(&engine, "pong 1\n", from), std::string::npos);
+    collectOutput(&engine, 0.3);
+    sendText(&engine, "new\nping 2\n");
+    ASSERT_NE(waitForOutputFrom(&engine, "pong 2\n", from), std::string::npos);
+    collectOutput(&engine, 0.3);
+    EXPECT_EQ(engine.output.substr(from), "\n\n\npong 1\n\n\n\npong 2\n");
+    sendText(&engine, "exit\nping 3\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+    EXPECT_EQ(engine.output.find("pong 3"), std::string::npos) << engine.output.substr(from);
+}
+
 TEST(Game, AutoplayPlaysOneMovePerCommandUntilTheGameEnds) {
     EngineProcess engine;
     ASSERT_TRUE(startEngine(&engine));

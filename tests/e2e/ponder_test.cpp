@@ -2,9 +2,11 @@
 // binary.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "test_support.h"
@@ -143,6 +145,42 @@ TEST(PonderThroughTheBinary, AMissIsAnsweredAsUsual) {
     EXPECT_EQ(engine.output.find("illegal move", sent), std::string::npos);
     sendText(&engine, "quit\n");
     EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+// The game log marks a ponder search with the reply it expects, and says
+// when the opponent played another move.
+TEST(PonderThroughTheBinary, TheGameLogMarksPonderSearchesAndMisses) {
+    const std::string dir = "ponderlog";
+    mkdir(dir.c_str(), 0755);
+    remove("ponderlog/varno0000.log");
+    EngineProcess engine;
+    ASSERT_TRUE(startEngine(&engine, "", dir));
+    sendText(&engine, std::string("setboard ") + MIDDLEGAME + "\nnobook\npost\nlog\ntime 2000\ngo\n");
+    size_t from = 0;
+    ASSERT_TRUE(std::regex_match(nextEngineMove(&engine, &from), MOVE_TEXT)) << engine.output;
+    std::vector<std::string> pv = lastVariation(engine.output, from);
+    ASSERT_GE(pv.size(), 2u);
+    const std::string miss = pv[1] == "h3" ? "a5" : "h3";
+    collectOutput(&engine, 0.2);
+    sendText(&engine, "time 2000\n" + miss + "\n");
+    ASSERT_TRUE(std::regex_match(nextEngineMove(&engine, &from), MOVE_TEXT)) << engine.output;
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+
+    std::ifstream in("ponderlog/varno0000.log");
+    std::stringstream read;
+    read << in.rdbuf();
+    const std::string log = read.str();
+    std::smatch ponder, missed;
+    ASSERT_TRUE(std::regex_search(log, ponder,
+                                  std::regex("\nponder search on the expected reply ([^\n]+)\n\n       \\+---")))
+        << log;
+    ASSERT_TRUE(std::regex_search(log, missed, std::regex("\nponder miss: ([^ ]+) was played, not ([^\n]+)\n")))
+        << log;
+    EXPECT_EQ(missed[2], ponder[1]);
+    EXPECT_NE(missed[1], ponder[1]);
+    EXPECT_NE(missed[1].str().find(miss.substr(0, 1)), std::string::npos) << missed[1];
+    remove("ponderlog/varno0000.log");
 }
 
 // Commands during pondering: the reply is taken back, no move comes, and the

@@ -1,7 +1,10 @@
 // Stopping, ignoring and dropping searches, seen from outside.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <string>
+#include <sys/wait.h>
 
 #include "test_support.h"
 
@@ -37,6 +40,77 @@ TEST(SearchControl, OpponentMoveWhileTheEngineThinksIsIgnored) {
     ASSERT_NE(waitForOutputFrom(&engine, "pong 2", from, 5), std::string::npos);
     EXPECT_EQ(engine.output.substr(from), "\n\n\nforce mode on\n\n\n\n\npong 2\n");
     EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+// A command that only needs the search thread idle for a moment, sent
+// right after the opponent's move in the same write, must not cancel the
+// search of the reply: the engine still moves.
+TEST(SearchControl, AStopOnlyCommandAfterAMoveLeavesTheReplyToCome) {
+    EngineProcess engine;
+    ASSERT_TRUE(startEngine(&engine));
+    for (const char* command : {"hash 8", "hashp 8", "hasha 8", "eval", "perft 1", "divide 1"}) {
+        size_t from = engine.output.size();
+        sendText(&engine, std::string("new\neasy\nnobook\nlevel 40 1 0\ne2e4\n") + command + "\n");
+        EXPECT_NE(waitForOutputFrom(&engine, "\nmove ", from, 20), std::string::npos)
+            << command << engine.output.substr(from);
+    }
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+// GUIs (and Ctrl-C at a terminal) send SIGINT, which the engine ignores.
+// A signal that cuts the input wait short must not leave the loop blocked
+// in a read: the move is announced without any further input.
+TEST(SearchControl, AnInterruptSignalHoldsNoMoveBack) {
+    EngineProcess engine;
+    ASSERT_TRUE(startEngine(&engine));
+    sendText(&engine, std::string("setboard ") + MIDDLEGAME + "\nst 1\ntime 100\notim 100\ngo\n");
+    ASSERT_TRUE(waitForOutput(&engine, "\nnormal mode on\n\n"));
+    for (int i = 0; i < 3; i++) {
+        kill(engine.pid, SIGINT);
+        collectOutput(&engine, 0.02);
+    }
+    EXPECT_TRUE(waitForOutput(&engine, "\nmove ", 10)) << engine.output;
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+// Without a search thread the engine cannot think: it says so and ends with
+// a failure status instead of waiting for ever.  A stack limit of 2 GB
+// (which threads take as their stack size) under an address-space limit
+// of 1 GB leaves room for everything but the thread.  The sanitizers
+// reserve terabytes of address space and cannot run under such a limit.
+TEST(SearchControl, NoSearchThreadIsSaidAndEndsTheProgram) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
+#endif
+    const std::string command = std::string("ulimit -s 2000000 && ulimit -v 1000000 && exec timeout 20 ") +
+                                VARNO_BINARY + " </dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+    const std::string said = std::string(BANNER) + "\ncannot start the search thread: ";
+    EXPECT_EQ(output.substr(0, said.size()), said) << output;
+}
+
+// The first search of a run sets the clocks afresh from the time controls,
+// which "level", "st" and "time" sent right behind the "go" change.  Built
+// with ThreadSanitizer (as the whole tree is in that build), the engine
+// reports a race there on its output and fails; the other builds only
+// check that it plays on.
+TEST(SearchControl, TimeControlsSentAsTheFirstSearchStartsAreNoRace) {
+    for (const char* command : {"level 40 5 0", "st 5", "time 100"}) {
+        EngineProcess engine;
+        ASSERT_TRUE(startEngine(&engine));
+        sendText(&engine, std::string("setboard ") + MIDDLEGAME + "\ngo\n" + command + "\nforce\nping 1\n");
+        EXPECT_TRUE(waitForOutput(&engine, "\npong 1\n", 30)) << command << engine.output;
+        sendText(&engine, "quit\n");
+        EXPECT_EQ(finishEngine(&engine), 0) << command;
+        EXPECT_EQ(engine.output.find("ThreadSanitizer"), std::string::npos) << command << engine.output;
+    }
 }
 
 TEST(SearchControl, EndOfInputDuringASearchEndsTheProgram) {

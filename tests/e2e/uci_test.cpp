@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -289,17 +290,49 @@ TEST(UciSession, MovetimeUsesMostOfItsTime) {
     EXPECT_EQ(finishEngine(&engine), 0);
 }
 
+// The limit is tested where the search polls its clock and before every
+// capture of the quiescence search: the search ends within a few moves of
+// it (each node on the path finishes the move it is making), also in a
+// position whose capture trees are huge.
 TEST(UciSession, NodeLimitEndsTheSearch) {
     EngineProcess engine;
     startUci(&engine);
-    std::string output = searchOf(&engine, "position startpos moves e2e4 c7c6 a2a3 a7a6 h2h3\ngo nodes 20000\n");
-    std::vector<std::string> lines = linesOf(output);
-    ASSERT_GE(lines.size(), 2u);
-    std::smatch nodes;
-    std::string report = lines[lines.size() - 2];
-    ASSERT_TRUE(std::regex_search(report, nodes, std::regex(" nodes (\\d+) "))) << output;
-    EXPECT_GE(std::stoll(nodes[1]), 20000);
-    EXPECT_EQ(output.find("info depth 12 "), std::string::npos) << output;
+    for (const char* position : {"position startpos moves e2e4 c7c6 a2a3 a7a6 h2h3\n",
+                                 "position fen r3k2r/p1ppqpb1/bn1np3/3PN3/1p2P3/2NrQ1p1/PPPBBPPP/R1K2R2 w - -\n"}) {
+        std::string output = searchOf(&engine, std::string(position) + "go nodes 20000\n");
+        std::vector<std::string> lines = linesOf(output);
+        ASSERT_GE(lines.size(), 2u);
+        std::smatch nodes;
+        std::string report = lines[lines.size() - 2];
+        ASSERT_TRUE(std::regex_search(report, nodes, std::regex(" nodes (\\d+) "))) << output;
+        EXPECT_GE(std::stoll(nodes[1]), 20000) << position;
+        EXPECT_LE(std::stoll(nodes[1]), 20500) << position;
+        EXPECT_EQ(output.find("info depth 12 "), std::string::npos) << output;
+    }
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+// A "go" answered at once (by "stop", or by a command that ends it) is
+// answered with a move of its own position, never with the move of the
+// search before it, however soon the answer comes.
+TEST(UciSession, AnAnswerComesFromTheGosOwnPosition) {
+    EngineProcess engine;
+    startUci(&engine);
+    const std::set<std::string> whiteMoves = {"a2a3", "a2a4", "b2b3", "b2b4", "c2c3", "c2c4", "d2d3",
+                                              "d2d4", "e2e3", "e2e4", "f2f3", "f2f4", "g2g3", "g2g4",
+                                              "h2h3", "h2h4", "b1a3", "b1c3", "g1f3", "g1h3"};
+    for (const char* after : {"stop", "ucinewgame", "position startpos", "go depth 1",
+                              "setoption name Hash value 32"}) {
+        for (int round = 0; round < 3; round++) {
+            searchOf(&engine, "position startpos moves e2e4\ngo depth 4\n");
+            std::string answer = searchOf(&engine, std::string("position startpos\ngo movetime 500\n") + after + "\n");
+            std::smatch best;
+            ASSERT_TRUE(std::regex_search(answer, best, std::regex("bestmove ([a-h][1-8][a-h][1-8])"))) << answer;
+            EXPECT_EQ(whiteMoves.count(best[1]), 1u) << after << ": " << answer;
+            exchange(&engine, "stop\n");
+        }
+    }
     sendText(&engine, "quit\n");
     EXPECT_EQ(finishEngine(&engine), 0);
 }
@@ -362,6 +395,18 @@ INSTANTIATE_TEST_SUITE_P(
         PositionCase{"NineRanks", "position fen 6k1/5ppp/8/8/8/8/8/R5K1/8 w",
                      "info string position: bad FEN 6k1/5ppp/8/8/8/8/8/R5K1/8 w (not one king each, or a rank, the "
                      "board or a piece list overfull)\n",
+                     "a8a1"},
+        PositionCase{"SideToMoveNeitherWhiteNorBlack", "position fen 6k1/5ppp/8/8/8/8/8/R5K1 x - -",
+                     "info string position: bad FEN 6k1/5ppp/8/8/8/8/8/R5K1 x - - (a character that has no "
+                     "place there)\n",
+                     "a8a1"},
+        PositionCase{"SevenRanks", "position fen 6k1/5ppp/8/8/8/8/R5K1 w - -",
+                     "info string position: bad FEN 6k1/5ppp/8/8/8/8/R5K1 w - - (a rank or the board short of "
+                     "eight, or more than 8 pawns or 16 men a side)\n",
+                     "a8a1"},
+        PositionCase{"NinePawns", "position fen 6k1/5ppp/8/8/8/PPPPPPPP/P7/R5K1 w - -",
+                     "info string position: bad FEN 6k1/5ppp/8/8/8/PPPPPPPP/P7/R5K1 w - - (a rank or the board "
+                     "short of eight, or more than 8 pawns or 16 men a side)\n",
                      "a8a1"},
         PositionCase{"SideNotToMoveInCheck", "position fen R5k1/5ppp/8/8/8/8/8/6K1 w - -",
                      "info string position: bad FEN R5k1/5ppp/8/8/8/8/8/6K1 w - - (the side not to move is in check)\n",

@@ -44,6 +44,23 @@ TEST(LineInput, TheByteAfter253StoredEndsTheLineAndStaysInIt) {
     EXPECT_EQ(collectLines(first.substr(0, 252) + "\n"), std::vector<std::string>{first.substr(0, 252)});
 }
 
+// A CR-LF line end ends the line as LF does, wherever it falls: its CR is
+// never part of the line, also when it is the 253rd or the 254th byte.
+TEST(LineInput, ACrLfLineEndIsNoPartOfTheLineAtTheLimitEither) {
+    const std::string text(252, 'a');
+    const struct {
+        std::string input;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"ping 5\r\nnew\r\n", {"ping 5", "new"}},
+        {text + "\r\n", {text}},                    // CR stored as the 253rd byte
+        {text + "b\r\n", {text + "b", ""}},         // CR as the 254th: the LF ends an empty line
+        {text + "bc\r\n", {text + "bc", ""}},       // CR after a full line starts the next
+        {"a\rb\n", {"a\rb"}},                       // a CR inside a line stays
+    };
+    for (const auto& c : cases) EXPECT_EQ(collectLines(c.input), c.lines) << c.input.size();
+}
+
 struct SplitCase {
     const char* line;
     std::vector<std::string> words;

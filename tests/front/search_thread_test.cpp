@@ -8,7 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "eval/eval.h"
 #include "front/front.h"
+#include "front/move_time_guard.h"
 #include "position/position.h"
 #include "search/search.h"
 #include "interpreter_driver.h"
@@ -25,10 +27,17 @@ const char* const MIDDLEGAME = "r1bq1rk1/pp4bp/2np4/2p1p1p1/P1N1P3/1P1P1NP1/1BP1
 using front_test::run;
 using front_test::waitUntil;
 
+void spinMicros(int micros) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(micros);
+    while (std::chrono::steady_clock::now() < until) {
+    }
+}
+
 class SearchThread : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         varno_test::initEngineOnce();
+        evalFileEnabled = false;   // thousands of search starts
         setupStartPosition();
         if (!searchThreadStarted.load()) startSearchThread();
         while (!searchThreadStarted.load()) sched_yield();
@@ -96,6 +105,95 @@ TEST_F(SearchThread, AStopRightAfterAWakeUpAlwaysTakesEffect) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         ASSERT_TRUE(isSearchIdle()) << i;
     }
+}
+
+// A stop can withdraw a wake-up just as the search thread wakes for it; a
+// wake-up sent right then must still start a search, however the two
+// threads interleave.  The searches are analyses (no limits): a search that
+// was started is still running when it is looked at.
+TEST_F(SearchThread, AWakeUpRightAfterAStopIsNeverLost) {
+    setupGameFromFen(MIDDLEGAME);
+    settings.mode = MODE_ANALYZE;
+    softTimeLimit = 0;
+    hardTimeLimit = 0;
+    // Every round may start a search: a small table clears fast.
+    sizeTable(&hashTable, 1u << 16);
+    int lost = 0;
+    const int rounds = 5000;
+    for (int i = 0; i < rounds; i++) {
+        // The gaps sweep the moment at which the search thread wakes up.
+        wakeSearch();
+        spinMicros(i % 40);
+        stopSearch();
+        spinMicros(i / 40 % 8);
+        wakeSearch();
+        // Long enough for a thread that missed the wake-up to wait again.
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        if (isSearchIdle()) lost++;
+        stopSearchAndDrop();
+    }
+    sizeTable(&hashTable, 33554432);
+    EXPECT_EQ(lost, 0) << "of " << rounds;
+}
+
+// Commands that only need the search thread idle for a moment (tables,
+// perft, the evaluation printout) must not cancel the search the opponent's
+// move or "go" has just asked for: its move is still played.
+TEST_F(SearchThread, AStopOnlyCommandLeavesTheWokenSearchToRun) {
+    const std::vector<std::vector<std::string>> commands = {
+        {"hash", "32"}, {"hashp", "8"}, {"hasha", "8"}, {"eval"}, {"perft", "1"}, {"divide", "1"},
+    };
+    testing::internal::CaptureStdout();
+    for (const auto& command : commands) {
+        setupGameFromFen(SINGLE_MOVE);
+        run({"go"});
+        run(command);
+        EXPECT_TRUE(waitUntil([] { return searchFinished.load() && isSearchIdle(); }, 10)) << command[0];
+        EXPECT_TRUE(engineMovePending.load()) << command[0];
+        EXPECT_EQ(rootBestMove.to, squareCode(6, 1)) << command[0];   // Kxg2
+        searchFinished.store(false);
+    }
+    testing::internal::GetCapturedStdout();
+}
+
+// The move time guard goes by the GUI's last "time", which would give a
+// move of a few hundredths of a second here, but a new game or a new time
+// control forgets it: the guard then goes by the engine's own clock of 5
+// minutes and stays more than the input loop's 0.1 s wait away.
+TEST_F(SearchThread, ANewGameOrTimeControlForgetsTheGuisClock) {
+    using Lines = std::vector<std::vector<std::string>>;
+    const Lines cases[] = {
+        {{"level", "40", "5", "0"}, {"time", "500"}, {"new"}, {"level", "40", "5", "0"}},
+        {{"level", "40", "5", "0"}, {"time", "500"}, {"level", "40", "5", "0"}},
+        // "st" keeps the clocks; the set-up resets them to its 5 minutes.
+        {{"level", "40", "5", "0"}, {"time", "10"}, {"st", "5"},
+         {"setboard", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "w", "KQkq", "-"}},
+    };
+    testing::internal::CaptureStdout();
+    // The old "time" would leave the guard a fraction of a second; the
+    // engine's own clock of five minutes leaves it seconds.
+    std::vector<bool> farOff;
+    for (const Lines& lines : cases) {
+        run({"new"});
+        for (const auto& line : lines) run(line);
+        run({"go"});
+        farOff.push_back(moveTimeGuardLeft() > 1000000);
+        run({"force"});
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(farOff, std::vector<bool>({true, true, true}));
+}
+
+// Of two knights that can reach d2 one is pinned: "Nd2" names the other,
+// the only legal one, as in any game score.
+TEST_F(SearchThread, ATypedMoveIsReadAmongTheLegalMovesOnly) {
+    setupGameFromFen("4r2k/8/8/8/4N3/8/8/1N2K3 w - -");
+    run({"force"});
+    run({"Nd2"});
+    EXPECT_EQ(pieceAt(&position, squareCode(3, 1)), KNIGHT);
+    EXPECT_EQ(pieceAt(&position, squareCode(1, 0)), EMPTY);
+    EXPECT_EQ(pieceAt(&position, squareCode(4, 3)), KNIGHT);
+    EXPECT_EQ(position.sideToMove, -1);
 }
 
 TEST_F(SearchThread, AMoveTypedWhileTheEngineThinksIsIgnoredButPlayedInAnalysis) {

@@ -1,9 +1,13 @@
-// Fuzz target: the book loader.  The input is written to "openings.bin" in
-// the working directory and loaded; the loaded entries must be the file's
+// Fuzz target: the book loader.  The input is a book file, held in memory
+// (a memfd, read through its /proc path, so that no file is written per
+// input) and read by the loader; the loaded entries must be the file's
 // whole records, and probing and choosing from the book must stay within
 // the book's moves and end, whatever the keys and scores (NaN and infinite
 // scores included).
 #include "fuzz_support.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "book/book.h"
 
@@ -24,26 +28,36 @@ static void probe(Position* pos) {
     FUZZ_CHECK(listed);
 }
 
+// The in-memory book file, made once.
+static int bookFile() {
+    static int fd = -1;
+    if (fd < 0) fd = memfd_create("openings.bin", 0);
+    FUZZ_CHECK(fd >= 0);
+    return fd;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     initEngine();
-    FILE* file = fopen(BOOK_FILE_NAME, "wb");
-    FUZZ_CHECK(file != nullptr);
-    FUZZ_CHECK(fwrite(data, 1, size, file) == size);
-    fclose(file);
+    const int fd = bookFile();
+    FUZZ_CHECK(ftruncate(fd, 0) == 0);
+    FUZZ_CHECK(pwrite(fd, data, size, 0) == static_cast<ssize_t>(size));
+    char path[64];
+    snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
 
     forgetBook();
-    loadBook();
+    FUZZ_CHECK(readBookFile(path, &book, &bookCount));
     FUZZ_CHECK(bookCount == static_cast<int64_t>(size / 16));
     FUZZ_CHECK(bookCount == 0 || memcmp(book, data, static_cast<size_t>(bookCount) * 16) == 0);
 
-    setupStartPosition();
+    // The start position (set up once by initEngine, and left as it was by
+    // every probe), then the position after 1. e4.
     probe(&position);
-    Move e4;
-    FUZZ_CHECK(textToMove("e2e4", &e4, rootMoves, rootMovesEnd) == 1);
+    static Move e4{};
+    if (isNoMove(e4)) FUZZ_CHECK(textToMove("e2e4", &e4, rootMoves, rootMovesEnd) == 1);
     makeMove(&position, e4);
     position.sideToMove = -1;
-    repetitionAdd(&position);
-    refreshGamePosition();
     probe(&position);
+    position.sideToMove = 1;
+    unmakeMove(&position);
     return 0;
 }

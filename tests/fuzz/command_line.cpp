@@ -2,9 +2,12 @@
 // interpreter.  The input is fed byte by byte as standard input would be;
 // every complete line is split and interpreted.  Lines with a word that
 // would end the process or run a long search or benchmark are split but not
-// run ("quit", "exit", the benchmarks, the book minimax, deep perft, huge
-// hash sizes).  No search thread runs, so "go" and moves only set flags.
-// The game and the interpreter's settings start afresh for every input.
+// run ("quit", "exit", the benchmarks, the book minimax, perft beyond two
+// plies, hash sizes beyond a megabyte: each of those takes milliseconds or
+// more, and the target is to run thousands of inputs a second).  No search
+// thread runs, so "go" and moves only set flags and leave a wake-up
+// pending, which the next stop withdraws or holds back.  The game and the
+// interpreter's settings start afresh for every input.
 #include "fuzz_support.h"
 
 #include "book/book.h"
@@ -27,13 +30,13 @@ static bool safeToRun(char** words) {
         while (*word == '-') word++;
         for (const char* never : NEVER_RUN)
             if (strcmp(word, never) == 0) return false;
-        // Deep perft runs for minutes; the tables fill physical memory.
+        // Deep perft runs for minutes; large tables take long to clear.
         const double argument = leadingNumber(w[1]);
         const bool perft = strcmp(word, "perft") == 0 || strcmp(word, "divide") == 0;
-        if (perft && !(argument <= 3.0)) return false;
+        if (perft && !(argument <= 2.0)) return false;
         const bool hash = strcmp(word, "hash") == 0 || strcmp(word, "hashp") == 0 ||
                           strcmp(word, "hasha") == 0;
-        if (hash && !(argument <= 16.0)) return false;
+        if (hash && !(argument <= 1.0)) return false;
     }
     return true;
 }
@@ -57,7 +60,7 @@ static void initOnce() {
 }
 
 static void startAfresh() {
-    stopSearch();   // withdraws a wake-up that no search thread took up
+    stopSearchAndDrop();   // withdraws a wake-up that no search thread took up
     settings = initialSettings;
     normalModeAnnounced = false;
     wordCounter = 0;

@@ -2,11 +2,16 @@
 // sound position (a refused text gives the new game), and every move and
 // reply generated from it makes and unmakes exactly.  A two-ply search
 // then runs on it, which reaches the evaluation and the search with every
-// position the set-up accepts.
+// position the set-up accepts (a refused text gives the start position,
+// which its own seed covers).  The search stops after a few hundred
+// moves (a capture tree can hold millions), and the position must come
+// back whole from the stop too.
 #include "fuzz_support.h"
 
 using namespace varno;
 using namespace varno_fuzz;
+
+constexpr uint64_t SEARCH_NODES = 500;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     initEngine();
@@ -18,11 +23,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text = inputText(data, size);
     const int result = setupGameFromFen(text.c_str());
     Position* pos = &position;
-    FUZZ_CHECK(result == SETUP_OK || result == SETUP_BAD_CHARACTER || result == SETUP_ILLEGAL);
+    FUZZ_CHECK(result == SETUP_OK || result == SETUP_BAD_CHARACTER || result == SETUP_ILLEGAL ||
+               result == SETUP_UNREACHABLE);
     checkPositionSound(pos);
     FUZZ_CHECK(pos->undoTop == pos->undoStack && pos->halfmoveClock == 0);
+    // A refused text leaves the new game, whose moves and search the
+    // start position's own input covers: nothing more to try.
     if (result != SETUP_OK) {
         FUZZ_CHECK(pos->keys.hashKey == startKey && pos->sideToMove == 1 && pos->castling == 15);
+        FUZZ_CHECK(rootMovesEnd - rootMoves == 20 && legalRootMovesEnd - legalRootMoves == 20);
+        return 0;
     }
     // Rights and the en-passant square are kept only where the board has
     // the king and the pawn they need.
@@ -30,13 +40,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (pos->castling & 12) FUZZ_CHECK(pieceAt(pos, squareCode(4, 7)) == -KING);
     if (pos->epSquare != 0) FUZZ_CHECK(pieceAt(pos, pos->epSquare) == -pos->sideToMove * PAWN);
     FUZZ_CHECK(rootMovesEnd >= rootMoves && rootMovesEnd - rootMoves <= MAX_MOVES);
+    // The legal moves are the generated moves that keep the king safe.
+    int legal = 0;
+    for (const Move* m = rootMoves; m < rootMovesEnd; ++m) legal += moveKeepsKingSafe(pos, *m);
+    FUZZ_CHECK(legalRootMovesEnd - legalRootMoves == legal);
 
     exerciseMoves(pos, 2);
 
     softTimeLimit = 0;
     hardTimeLimit = 0;
+    searchNodeLimit = SEARCH_NODES;
     const Snapshot before = takeSnapshot(pos);
     iterate(2 * 256);
     checkRestored(pos, before);
+    searchNodeLimit = 0;
     return 0;
 }

@@ -1,8 +1,9 @@
 // Shared set-up and checks of the fuzz targets.  The engine's global tables
-// are built once with small hash tables, and the replies the engine prints
-// go to /dev/null (libFuzzer reports on standard error).  Run a target in a
-// scratch directory: set-ups write "eval.csv", the book target writes
-// "openings.bin".
+// are built once with small hash tables, the replies the engine prints go
+// to /dev/null (libFuzzer reports on standard error), and no set-up writes
+// "eval.csv": no target writes a file per input, so that each runs
+// thousands of inputs a second.  Run a target in a scratch directory all
+// the same (command_line writes its "testsuite.epd" once).
 #pragma once
 
 #include <cstddef>
@@ -35,6 +36,7 @@ inline void initEngine() {
     if (done) return;
     done = true;
     if (freopen("/dev/null", "w", stdout) == nullptr) abort();
+    varno::evalFileEnabled = false;
     varno::initEvalTables();
     varno::initKeys();
     varno::sizeTable(&varno::hashTable, 1u << 16);

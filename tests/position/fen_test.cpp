@@ -57,7 +57,6 @@ TEST_F(Fen, Fields) {
         {"4k3/8/8/8/8/8/8/4K3 w", 1, 0, 0},
         {"4k3/8/8/8/8/8/8/4K3", 1, 0, 0},
         {"  \t4k3/8/8/8/8/8/8/4K3 \n B", -1, 0, 0},
-        {"4k3/8/8/8/8/8/8/4K3 x KQ", 1, 3, 0},   // unknown side: White
         {"r3k2r/8/8/8/8/8/8/R3K2R w - -", 1, 0, 0},
         {"r3k2r/8/8/8/8/8/8/R3K2R w qkQKKq -", 1, 15, 0},
         {"r3k2r/8/8/8/8/8/8/R3K2R b Kq", -1, 6, 0},
@@ -119,6 +118,21 @@ TEST_F(Fen, RefusedTexts) {
         {"8/8/8/8/8/8/8/K7 w", SETUP_ILLEGAL},                   // no black king
         {"k7/8/8/8/8/8/8/KK6 w", SETUP_ILLEGAL},                 // two white kings
         {"kk6/8/8/8/8/8/8/K7 b", SETUP_ILLEGAL},
+        // A side to move that is neither w nor b.
+        {"4k3/8/8/8/8/8/8/4K3 x KQ", SETUP_BAD_CHARACTER},
+        {"4k3/8/8/8/8/8/8/4K3 - -", SETUP_BAD_CHARACTER},
+        // Boards no game reaches: short ranks, short boards, more than 8
+        // pawns or 16 men of one colour.
+        {"4k3/8/8/8/8/8/8/4K2 w", SETUP_UNREACHABLE},
+        {"4k3/7/8/8/8/8/8/4K3 w", SETUP_UNREACHABLE},
+        {"4k3/8/8/8/8/8/4K3 w", SETUP_UNREACHABLE},
+        {"4k3/8/8/8/8/8/8/4K3/ w", SETUP_ILLEGAL},                         // nine ranks, as before
+        {"k7/8/8/8/PPPPPPPP/P7/8/K7 w", SETUP_UNREACHABLE},                // nine pawns
+        {"k7/pppppppp/p7/8/8/8/8/K7 b", SETUP_UNREACHABLE},
+        {"k7/8/RRRRRRRR/NNNNNNNN/8/8/8/K7 w", SETUP_UNREACHABLE},           // 17 men
+        {"rnbqkbnr/ppppp3/P1PPP3/RNBnr3/ppppp3/P1PPP3/RNBQKBNR/8 w - -", SETUP_UNREACHABLE},
+        {"k7/8/NNNNNNNN/NNNNNNN1/8/8/8/K7 w", SETUP_OK},                    // 16 men
+        {"k7/pppppppp/8/8/8/8/PPPPPPPP/K7 b", SETUP_OK},                    // 8 pawns each
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);

@@ -244,7 +244,7 @@ TEST_F(MakeMove, MangledFenTexts) {
     std::mt19937 rng(77);
     const std::string alphabet = "KQRBNPkqrbnp12345678/ wb-abcdefgh36x09";
     int accepted = 0;
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < 8000; ++round) {
         std::string fen = PLAYOUT_STARTS[rng() % std::size(PLAYOUT_STARTS)];
         int edits = 1 + static_cast<int>(rng() % 4);
         for (int e = 0; e < edits; ++e) {

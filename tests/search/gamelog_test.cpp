@@ -5,6 +5,7 @@
 #include <fstream>
 #include <regex>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <sstream>
 #include <string>
 
@@ -195,4 +196,28 @@ TEST(GameLog, EngineLogsEachGameInItsOwnFile) {
             thinking++;
         }
     EXPECT_GE(thinking, 2);
+}
+
+// A log that cannot be created (the free name is a link into a folder that
+// does not exist) is said once on standard output, not at every search;
+// the searches run as usual.
+TEST(GameLog, AnUncreatableLogIsSaidOnce) {
+    const std::string dir = "lognowhere";
+    mkdir(dir.c_str(), 0755);
+    remove("lognowhere/varno0000.log");
+    ASSERT_EQ(symlink("missing-directory/varno0000.log", "lognowhere/varno0000.log"), 0);
+    const char* fen = "k7/8/8/8/8/8/1r6/K7 w - -";
+    varno_test::EngineProcess engine;
+    ASSERT_TRUE(varno_test::startEngine(&engine, "", dir));
+    varno_test::sendText(&engine, std::string("setboard ") + fen + "\nlog\ngo\n");
+    ASSERT_TRUE(varno_test::waitForOutput(&engine, "move Ka1xb2", 30));
+    varno_test::sendText(&engine, std::string("setboard ") + fen + "\ngo\n");
+    ASSERT_TRUE(waitForCount(&engine, "move Ka1xb2", 2, 30));
+    varno_test::sendText(&engine, "quit\n");
+    EXPECT_EQ(varno_test::finishEngine(&engine), 0);
+    const std::string said = "\ncannot create the game log varno0000.log\n";
+    const size_t first = engine.output.find(said);
+    EXPECT_NE(first, std::string::npos) << engine.output;
+    EXPECT_EQ(engine.output.find(said, first + 1), std::string::npos) << engine.output;
+    remove("lognowhere/varno0000.log");
 }

@@ -76,6 +76,32 @@ TEST(Quiesce, NoCaptureAtTheStackReserve) {
     EXPECT_EQ(varno::qMoves, 0u);
 }
 
+// A stop reaches the capture search itself: with the abort flag raised no
+// capture is made, and a node limit ends the capture tree soon after it is
+// reached.  The position, which a game can reach, has a capture tree of
+// millions of moves from the root.
+TEST(Quiesce, AStopOrTheNodeLimitEndsTheCaptureTree) {
+    const char* wild = "r3k2r/p1ppqpb1/bn1np3/3PN3/1p2P3/2NrQ1p1/PPPBBPPP/R1K2R2 w - -";
+    prepareSearch(wild);
+    const uint64_t key = P()->keys.hashKey;
+    const varno::UndoEntry* top = P()->undoTop;
+    varno::abortSearch = 1;
+    quiesce(P(), -128.0f, 128.0f);
+    EXPECT_EQ(varno::qMoves, 0u);
+
+    // The limit is tested at every 256th capture made.
+    prepareSearch(wild);
+    varno::searchNodeLimit = 1000;
+    quiesce(P(), -128.0f, 128.0f);
+    varno::searchNodeLimit = 0;
+    EXPECT_GE(varno::qMoves, 1000u);
+    EXPECT_LE(varno::qMoves, 1000u + 256u);
+    EXPECT_EQ(varno::abortSearch.load(), 1);
+    EXPECT_EQ(P()->keys.hashKey, key);
+    EXPECT_EQ(P()->undoTop, top);
+    varno::abortSearch = 0;
+}
+
 TEST(Quiesce, LeavesPositionUnchanged) {
     prepareSearch("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
     const varno::KeySet keys = P()->keys;
