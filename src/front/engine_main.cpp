@@ -67,8 +67,8 @@ void engineMain(int argc, char** argv) {
     startSearchThread();
     waitForSearchThread();
 
-    // Black to move until the GUI's "new" (or "setboard", "white") says otherwise.
-    position.sideToMove = -1;
+    // The start position with White to move, as after "new": GUIs that
+    // send no "new" before the first move (gnome-chess) play from here.
     (void)argc;
     interpret(argv + 1);
     gameLogEnabled = false;

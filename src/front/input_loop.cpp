@@ -104,7 +104,7 @@ void handleFinishedSearch() {
             stopSearch();
             return;
         }
-        printf("\nmove %s\n\n", moveToText(rootBestMove));
+        printf("\nmove %s\n\n", moveLineText(rootBestMove));
         if (100 * rootBestScore >= 51200) puts("\ncomputer mates");
         playEngineMove();
         engineMovePending.store(false);
@@ -115,7 +115,7 @@ void handleFinishedSearch() {
             stopSearch();
             return;
         }
-        printf("move %s\n", moveToText(rootBestMove));
+        printf("move %s\n", moveLineText(rootBestMove));
         playEngineMove();
     }
 }
