@@ -5,6 +5,7 @@
 // it is idle.  Both objects are statically initialised POSIX objects: they
 // have no destructors, so exit() with the thread parked on the condition
 // variable cannot hang in a condition-variable destructor.
+#include <algorithm>
 #include <ctime>
 #include <pthread.h>
 
@@ -29,6 +30,21 @@ static pthread_cond_t searchWake = PTHREAD_COND_INITIALIZER;
 static bool searchRequested = false;
 
 int searchThreadDepth = 16384;   // 64 plies
+RelaxedAtomic<int32_t> gamePlyLimit = 0;
+
+constexpr int PLY = 256;
+
+// A ply limit ends the search after the iteration of that many plies; a
+// limit of one is a single iteration of one ply.
+static void searchGame() {
+    const int32_t limit = gamePlyLimit;
+    if (limit <= 0) {
+        iterate(searchThreadDepth);
+        return;
+    }
+    const int depth = std::min(searchThreadDepth, limit * PLY);
+    iterate(depth, std::min(depth, FIRST_ITERATION_DEPTH));
+}
 
 static void waitForRequest() {
     while (!searchRequested) pthread_cond_wait(&searchWake, &searchMutex);
@@ -46,7 +62,7 @@ void* searchThreadMain(void*) {
         timeStep();
     }
     for (;;) {
-        iterate(searchThreadDepth);
+        searchGame();
         searchFinished.store(true);
         waitForRequest();
     }
@@ -106,6 +122,7 @@ void wakeSearch() {
     if (pthread_mutex_trylock(&searchMutex) != 0) return;
     searchRootPly = gamePly(&position);
     searchRootSide = position.sideToMove;
+    if (!uciMode) analysisSearch = settings.mode == MODE_ANALYZE;
     searchFinished.store(false);
     searchRequested = true;
     armMoveTimeGuard();

@@ -14,6 +14,7 @@ RelaxedAtomic<int32_t> movesToGo[3];
 RelaxedAtomic<int> runningClock;
 RelaxedAtomic<double> lastClockReading;
 std::atomic<int64_t> softTimeLimit{0}, hardTimeLimit{0}, searchStartTime{0};
+std::atomic<int64_t> thinkingStartTime{0};
 
 void resetClocks() {
     for (int i = 0; i < 3; i++) {
