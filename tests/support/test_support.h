@@ -26,6 +26,9 @@ struct EngineProcess {
 // extra arguments.
 bool startEngine(EngineProcess* engine, const std::string& args = "",
                  const std::string& dir = "");
+// The same with another binary (a copy of the engine elsewhere).
+bool startEngineBinary(EngineProcess* engine, const std::string& binary, const std::string& dir,
+                       const std::string& args = "");
 // Writes text as it stands (add "\n" yourself).
 void sendText(EngineProcess* engine, const std::string& text);
 // Reads until the output holds needle or the timeout (seconds) passes;
