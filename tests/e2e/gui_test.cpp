@@ -459,7 +459,7 @@ TEST(PyChess, AnswersTheFirstMoveOfAGame) {
         "accepted time\naccepted draw\naccepted sigint\nrejected sigterm\nrejected reuse\n"
         "accepted analyze\naccepted colors\nrejected ics\naccepted myname\naccepted variants\n"
         "rejected name\naccepted done\nnew\npost\nsd 1\nhard\neasy\nrandom\nlevel 0 5 0\n"
-        "time 378\notim 30000\ne2e4\n");
+        "time 377\notim 30000\ne2e4\n");
     // The thinking lines' times vary; everything else is the same every run.
     static const std::regex time("(\n ?\\d+ +-?\\d+) +\\d+ ");
     EXPECT_EQ(std::regex_replace(reply, time, "$1 T "),
