@@ -172,12 +172,13 @@ static void printThinkingLine(Position* pos, float score, int depth, int64_t ela
 void printThinking(Move head, float score, int depth) {
     variationText(head, variationBuffer);
     const int64_t now = clockMicros();
-    // Counted from the search's own start; the xboard lines and the log
-    // from the start of the work they show, which a ponder hit does not move.
+    // UCI's reporter counts from searchStartTime; the xboard line and the
+    // log count from the start of the work they show, thinkingStartTime,
+    // which a ponder hit does not move.
     const int64_t elapsed = now - thinkingStartTime;
     if (thinkingReporter) {
         thinkingReporter(head, score, depth, now - searchStartTime);
-    } else if (postEnabled && !thinkingSilenced.load(std::memory_order_relaxed)) {
+    } else if (postEnabled && !thinkingSilenced.load()) {
         printThinkingLine(&position, score, depth, elapsed);
     }
     if (gameLogEnabled && gameLogFile) {

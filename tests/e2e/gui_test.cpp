@@ -448,7 +448,7 @@ TEST(XBoardPonder, AHitOnAnEndedSearchRepeatsItsLastLine) {
 // PyChess 1.0.3 at strength 1 with the engine as Black (its debug log): the
 // feature answers, "sd 1", "easy" after "hard", "level 0 5 0", then the
 // user's move after the clocks.  Its own book is off, so the engine plays
-// its first move itself; the folder holds no book, so it searches.
+// its first move itself; the folder holds no book, so it searches one ply.
 TEST(PyChess, AnswersTheFirstMoveOfAGame) {
     const fs::path dir = freshDir("pychess_game");
     EngineProcess engine;
@@ -460,13 +460,19 @@ TEST(PyChess, AnswersTheFirstMoveOfAGame) {
         "accepted analyze\naccepted colors\nrejected ics\naccepted myname\naccepted variants\n"
         "rejected name\naccepted done\nnew\npost\nsd 1\nhard\neasy\nrandom\nlevel 0 5 0\n"
         "time 377\notim 30000\ne2e4\n");
-    // The thinking lines' times vary; everything else is the same every run.
-    static const std::regex time("(\n ?\\d+ +-?\\d+) +\\d+ ");
-    EXPECT_EQ(std::regex_replace(reply, time, "$1 T "),
-              "\n\nfeature done=0\n\n" + ("\n" + FEATURES) + std::string(16, '\n') + "\n" +
-                  "\n\npost on\n\n" + "\n\ndepth set to 1\n\n" + "\n\nponder on\n\n" + "\n\nponder off\n\n" +
-                  "\n\n\n\n\n" + " 1   -23 T            2 ...d5\n" + " 1   -23 T            2 ...d5\n" +
-                  "\nmove d7-d5\n\n");
+    // Every reply up to the search, exactly.
+    const std::string replies = "\n\nfeature done=0\n\n" + ("\n" + FEATURES) + std::string(16, '\n') + "\n" +
+                                "\n\npost on\n\n" + "\n\ndepth set to 1\n\n" + "\n\nponder on\n\n" +
+                                "\n\nponder off\n\n" + "\n\n\n\n\n";
+    ASSERT_EQ(reply.substr(0, replies.size()), replies);
+    // The search: one-ply lines, then a reply to 1. e4.  The strength-1 clock
+    // (3.77 s for the game) gives a move only a few milliseconds, so a slow
+    // (sanitizer) build may be stopped before its first root move and play
+    // the first legal move instead: the lines' figures vary, their form not.
+    const std::string search = reply.substr(replies.size());
+    static const std::regex form("( 1 +-?\\d+ +\\d+ +\\d+ \\.\\.\\.[a-h][56]\\n)+\nmove ([a-h])7-\\2[56]\n\n|"
+                                 "( 1 +-?\\d+ +\\d+ +\\d+ \\.\\.\\.N[a-h][1-8]\\n)+\nmove N[bg]8-[a-h]6\n\n");
+    EXPECT_TRUE(std::regex_match(search, form)) << search;
     sendText(&engine, "quit\n");
     EXPECT_EQ(finishEngine(&engine), 0);
 }
