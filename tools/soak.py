@@ -157,7 +157,7 @@ def board_of(fen):
 def varno_to_uci(text, fen):
     """(coordinate move, parsed parts or None for castling), or (None, None) for a text of no known form."""
     white = fen.split()[1] == "w"
-    if text in ("0-0", "0-0-0", "O-O", "O-O-O"):   # Varno writes zeros, some opponents letters
+    if text in ("0-0", "0-0-0", "O-O", "O-O-O"):   # Varno writes letters, some opponents zeros
         rank = "1" if white else "8"
         return ("e" + rank + ("g" if len(text) == 3 else "c") + rank), None
     m = VARNO_MOVE.match(text)

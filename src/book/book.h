@@ -21,6 +21,9 @@ extern BookEntry* book;
 extern int64_t bookCount;
 extern RelaxedAtomic<bool> bookDisabled;
 
+// Reads "openings.bin" from the working directory, or, when there is none,
+// the installed book (INSTALLED_BOOK_FOLDER beside the binary's folder);
+// once per run.
 void loadBook();
 int compareBookEntries(const void* a, const void* b);
 Move* bookMoves(Position* pos, Move* list);
@@ -30,6 +33,8 @@ void rewriteBook();
 // --- Book file helpers (book_file.cpp) ---------------------------------------
 constexpr const char BOOK_FILE_NAME[] = "openings.bin";
 constexpr const char REWRITTEN_BOOK_FILE_NAME[] = "openings.tmp";
+// Where an installed engine keeps its book, from the folder of its binary.
+constexpr const char INSTALLED_BOOK_FOLDER[] = "../share/varno";
 
 // Book key of the position just reached: hashKey XOR the side that made the
 // move, sign-extended (XOR 1 after a White move, XOR ~0 after a Black one).

@@ -2,7 +2,10 @@
 // writing book records.
 #include <bit>
 #include <cstdlib>
+#include <climits>
+#include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "book/book.h"
 
@@ -63,11 +66,34 @@ bool writeBookFile(FILE* file, const BookEntry* entries, int64_t count) {
     return true;
 }
 
+// The installed book: ../share/varno/openings.bin from the folder of the
+// running binary, so that an installed engine has its book in whatever
+// working directory a GUI starts it.  False when the binary's path cannot
+// be read or the name would not fit.
+static bool installedBookPath(char* path, size_t room) {
+    char exe[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (length <= 0) return false;
+    exe[length] = '\0';
+    char* slash = std::strrchr(exe, '/');
+    if (slash == nullptr) return false;
+    *slash = '\0';
+    int written = std::snprintf(path, room, "%s/%s/%s", exe, INSTALLED_BOOK_FOLDER, BOOK_FILE_NAME);
+    return written > 0 && static_cast<size_t>(written) < room;
+}
+
+// "openings.bin" in the working directory is the book, whatever it holds;
+// only when there is none there is the installed one read.
 void loadBook() {
     if (bookLoaded) return;
     bookLoaded = true;
     // Nothing is reported: a missing or unreadable book is an empty one.
-    readBookFile(BOOK_FILE_NAME, &book, &bookCount);
+    const char* path = BOOK_FILE_NAME;
+    char installed[PATH_MAX];
+    struct stat info;
+    if (lstat(BOOK_FILE_NAME, &info) != 0 && installedBookPath(installed, sizeof installed))
+        path = installed;
+    readBookFile(path, &book, &bookCount);
 }
 
 void forgetBook() {

@@ -11,6 +11,7 @@ using CommandHandler = char** (*)(char** args);
 
 // Game and mode commands (commands_game.cpp).
 char** goCommand(char** args);
+char** moveNowCommand(char** args);
 char** newCommand(char** args);
 char** setboardCommand(char** args);
 char** resultCommand(char** args);

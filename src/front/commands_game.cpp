@@ -26,6 +26,16 @@ char** goCommand(char** args) {
     return args;
 }
 
+// "?" while the engine thinks on its own move is Move Now: the search stops
+// and the input loop plays the best move it has found so far (a search
+// that has just ended is played as it stands).  Otherwise "?" is "go".
+char** moveNowCommand(char** args) {
+    const bool thinking = !isSearchIdle() || searchFinished.load();
+    if (settings.mode != MODE_NORMAL || !engineMovePending.load() || !thinking) return goCommand(args);
+    stopSearch();
+    return args;
+}
+
 // What "new" and "setboard" share: the running search (and a result still
 // waiting) is dropped before the log of the old game is closed.
 static void leaveGame() {

@@ -188,11 +188,17 @@ char** hashaCommand(char** args) {
     return nullptr;
 }
 
+constexpr int32_t MAX_GAME_PLY_LIMIT = 63;
+
 char** sdCommand(char** args) {
     int64_t number;
     if (!readInteger(args[0], &number)) return nullptr;
     int32_t depth = static_cast<int32_t>(std::clamp<int64_t>(number, INT32_MIN, INT32_MAX));
     settings.searchDepth = depth;
+    // A benchmark depth this small (in 1/256 ply) means nothing: it is a
+    // GUI's depth in plies, which limits the game's searches.  Any other
+    // value lifts that limit.
+    gamePlyLimit = depth >= 1 && depth <= MAX_GAME_PLY_LIMIT ? depth : 0;
     printf("\ndepth set to %d\n\n", depth);
     return nullptr;
 }

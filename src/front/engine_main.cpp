@@ -69,8 +69,8 @@ void engineMain(int argc, char** argv) {
     if (!startSearchThread()) exit(1);
     waitForSearchThread();
 
-    // Black to move until the GUI's "new" (or "setboard", "white") says otherwise.
-    position.sideToMove = -1;
+    // The start position with White to move, as after "new": GUIs that
+    // send no "new" before the first move (gnome-chess) play from here.
     (void)argc;
     interpret(argv + 1);
     gameLogEnabled = false;

@@ -218,6 +218,11 @@ void uciThinking(Move head, float score, int depth, int64_t elapsedMicros);
 // Maximal depth, 1/256 ply, of the search thread's root searches (64 plies
 // unless a UCI "go depth" asks for less); set while the thread is idle.
 extern int searchThreadDepth;
+// The game's ply limit ("sd 1" to "sd 63", GUI strength levels): the
+// search thread's searches of the game end after the iteration of that
+// many plies; 0 for none.  Apart from searchDepth, the depth of the
+// benchmark and test searches.
+extern RelaxedAtomic<int32_t> gamePlyLimit;
 
 // --- Polyglot book option (polyglot_option.cpp) ---------------------------------
 // The xboard engine option of the Polyglot book, in the "protover" features.

@@ -123,7 +123,7 @@ void handleFinishedSearch() {
             stopSearch();
             return;
         }
-        printf("\nmove %s\n\n", moveToText(rootBestMove));
+        printf("\nmove %s\n\n", moveLineText(rootBestMove));
         bool mates = 100 * rootBestScore >= 51200;
         if (mates) puts("\ncomputer mates");
         playEngineMove();
@@ -137,7 +137,7 @@ void handleFinishedSearch() {
             stopSearch();
             return;
         }
-        printf("move %s\n", moveToText(rootBestMove));
+        printf("move %s\n", moveLineText(rootBestMove));
         playEngineMove();
     }
 }

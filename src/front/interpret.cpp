@@ -26,7 +26,7 @@ struct Command {
 // Looked up in this order; "exit" means "leave analysis" in analyze mode and
 // "quit" otherwise, which its handler decides.
 static const Command COMMANDS[] = {
-    {"?", goCommand, ENDS_PONDER},
+    {"?", moveNowCommand, ENDS_PONDER},
     {"go", goCommand, ENDS_PONDER},
     {"help", helpCommand, KEEPS_PONDER},
     {"h", helpCommand, KEEPS_PONDER},

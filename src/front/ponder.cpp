@@ -102,14 +102,21 @@ void startPondering() {
     refreshGamePosition();
     ponderState.engineSide = position.sideToMove;
     ponderState.active = true;
+    // The GUI reads the thinking lines from the game position, where the
+    // opponent is to move: they begin with the reply.
+    variationLead = VariationLead{reply, ponderState.opponentMoves, ponderState.opponentMovesEnd};
+    variationLeadShown.store(true);
     startPonderSearch();
 }
 
 // The running search reads the start time and the limits at its time tests:
 // the start moves first, so that the new limits are never measured from the
-// start of the ponder search.
+// start of the ponder search.  Its thinking lines go on counting time from
+// that start (thinkingStartTime stays), as their node counts do, and no
+// longer show the reply: the game position is now the searched one.
 void ponderHit() {
     ponderState.active = false;
+    variationLeadShown.store(false);
     if (!isSearchIdle()) {
         searchStartTime = clockMicros();
         timeStepForSide(ponderState.engineSide);   // the board is the search's now
@@ -120,12 +127,17 @@ void ponderHit() {
     // The ponder search has ended by itself: a mate, a single legal move or
     // its full depth is the engine's move as it stands; a search cut short
     // (the abort flag is left raised) starts again with the engine's limits.
+    // XBoard takes the score and depth of the engine's move from the lines
+    // that come after the opponent's: the ended search's last line goes out
+    // again, read from the game position.
     timeStep();
     engineMovePending.store(true);
-    if (abortSearch.load() == 0)
+    if (abortSearch.load() == 0) {
+        if (!isNoMove(rootBestMove)) postThinking(rootBestMove, rootBestScore, iterationDepth);
         searchFinished.store(true);
-    else
+    } else {
         wakeSearch();
+    }
 }
 
 void ponderMiss(Move played) {
@@ -141,7 +153,11 @@ void ponderMiss(Move played) {
 void stopPondering() {
     if (!ponderState.active) return;
     ponderState.active = false;
+    // The search's last line would report on the reply taken back.
+    thinkingSilenced.store(true);
     stopSearchAndDrop();
+    thinkingSilenced.store(false);
+    variationLeadShown.store(false);
     takeBackGameMove();
     refreshGamePosition();
     previousBestScore = ponderState.previousBestScore;

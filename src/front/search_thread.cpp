@@ -8,6 +8,7 @@
 // Both condition variables and the mutex are statically initialised POSIX
 // objects: they have no destructors, so exit() with the thread parked on a
 // condition variable cannot hang in a destructor.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -36,12 +37,27 @@ static SearchState searchState = SEARCH_IDLE;                    // under search
 static bool firstWakeDone = false;
 
 int searchThreadDepth = 16384;   // 64 plies
+RelaxedAtomic<int32_t> gamePlyLimit = 0;
+
+constexpr int PLY = 256;
+
+// A ply limit ends the search after the iteration of that many plies; a
+// limit of one is a single iteration of one ply.
+static void searchGame() {
+    const int32_t limit = gamePlyLimit;
+    if (limit <= 0) {
+        iterate(searchThreadDepth);
+        return;
+    }
+    const int depth = std::min(searchThreadDepth, limit * PLY);
+    iterate(depth, std::min(depth, FIRST_ITERATION_DEPTH));
+}
 
 // One search of the game, on node time after "nps": the node time it has
 // searched joins the game's, which the clocks are charged with.
 static void runGameSearch() {
     searchNodeRate = settings.nodeRate;
-    iterate(searchThreadDepth);
+    searchGame();
     if (searchNodeRate != 0) nodeTimeSpent += nodeTime(moves + qMoves, searchNodeRate);
     searchNodeRate = 0;
     searchNodeDeadline = 0;
@@ -147,6 +163,7 @@ void wakeSearch(const char* logNote) {
     }
     searchRootPly = gamePly(&position);
     searchRootSide = position.sideToMove;
+    if (!uciMode) analysisSearch = settings.mode == MODE_ANALYZE;
     searchFinished.store(false);
     rootBestMove = Move{};
     snprintf(gameLogNote, sizeof gameLogNote, "%s", logNote != nullptr ? logNote : "");

@@ -120,6 +120,12 @@ const char* moveToText(Move move) {
     return text;
 }
 
+const char* moveLineText(Move move) {
+    if (move.kind == KIND_CASTLE_QUEEN) return "O-O-O";
+    if (move.kind == KIND_CASTLE_KING) return "O-O";
+    return moveToText(move);
+}
+
 char* moveToCoordinate(Move move, char* buf) {
     char* out = writeSquare(buf, move.from);
     out = writeSquare(out, move.to);

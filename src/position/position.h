@@ -182,6 +182,10 @@ void unmakeMove(Position* pos);
 // Long algebraic notation (Ng1-f3, e7xd8Q+, 0-0); static buffer, valid until
 // the next call.
 const char* moveToText(Move move);
+// The engine's move as the "move" line announces it: moveToText, except
+// that castling is written with the letter O (O-O, O-O-O), as SAN has it
+// and as every GUI reads it.
+const char* moveLineText(Move move);
 // 1 and the move in *out when exactly one move of [first, last) matches the
 // text (coordinate or algebraic notation, castling as O-O, 0-0 or o-o).
 int textToMove(const char* text, Move* out, const Move* first, const Move* last);

@@ -1,7 +1,10 @@
 // Game log: one file per game, "varno0000.log" upward, holding a board
 // diagram before every search and the thinking reports of the search.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "search/search.h"
 
@@ -17,18 +20,27 @@ static bool creationFailureSaid = false;
 
 static constexpr const char FRAME_LINE[] = "       +---+---+---+---+---+---+---+---+\n";
 
-// A name is taken only when it cannot be opened for reading, so an existing
-// log is never overwritten.
+// The first free number: a name is created only if nothing of that name
+// exists yet, in one step, so an existing log is never overwritten and two
+// engines in one folder never write into the same file.  Any failure other
+// than a name taken leaves no log; name then holds the name tried.
+static FILE* createGameLog(char* name, size_t room) {
+    for (int n = 0;; n++) {
+        snprintf(name, room, "varno%04d.log", n);
+        int fd = open(name, O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (fd >= 0) {
+            FILE* file = fdopen(fd, "w");
+            if (!file) close(fd);
+            return file;
+        }
+        if (errno != EEXIST) return nullptr;
+    }
+}
+
 void openGameLog() {
     if (!gameLogFile) {
         char name[256];
-        for (int n = 0;; n++) {
-            snprintf(name, sizeof name, "varno%04d.log", n);
-            FILE* existing = fopen(name, "r");
-            if (!existing) break;
-            fclose(existing);
-        }
-        gameLogFile = fopen(name, "w");
+        gameLogFile = createGameLog(name, sizeof name);
         if (!gameLogFile) {
             if (!creationFailureSaid) printf("\ncannot create the game log %s\n", name);
             creationFailureSaid = true;

@@ -24,6 +24,7 @@ uint64_t searchNodeLimit = 0;
 int64_t rateStartTime;
 float previousBestScore = 0.0f;
 int rootMoveCount;
+RelaxedAtomic<bool> analysisSearch = false;
 
 namespace {
 
@@ -84,8 +85,11 @@ Move* searchRoot(Position* pos, Move* first, Move* last) {
             continue;
         }
         pos->sideToMove = -side;
-        const float v = -alphaBeta(pos, settings.nullMoveReduction, true, -128.0f, -a,
-                                   iterationDepth - 256);
+        // An iteration of one ply has only the quiescence search below the
+        // root move.
+        const int below = iterationDepth - 256;
+        const float v = below > 0 ? -alphaBeta(pos, settings.nullMoveReduction, true, -128.0f, -a, below)
+                                  : -quiesce(pos, -128.0f, -a);
         pos->sideToMove = side;
         unmakeMove(pos);
 
@@ -121,7 +125,7 @@ bool firstLegalMove(Position* pos, const Move* first, const Move* last, Move* ou
 
 }  // namespace
 
-void iterate(int maxDepth) {
+void iterate(int maxDepth, int firstDepth) {
     Position* const pos = &position;
     if (gameLogEnabled) openGameLog();
 
@@ -136,7 +140,7 @@ void iterate(int maxDepth) {
     // The stamps are reset before the book's move generation too, so that a
     // book move carries no check flag from stale maps.
     resetCheckMaps(pos);
-    if (!bookDisabled && chooseRootBookMove(pos, &rootBestMove)) return;
+    if (!bookDisabled && !analysisSearch && chooseRootBookMove(pos, &rootBestMove)) return;
 
     preprocessRoot(pos);
     resetCheckMaps(pos);
@@ -146,10 +150,11 @@ void iterate(int maxDepth) {
     if (end - list > 1) sortMoves(list, end - 1, pos->sideToMove);  // last entry inclusive
 
     searchStartTime = clockMicros();
+    thinkingStartTime = searchStartTime.load();
     hashClear();
     rateStartTime = clockMicros();
 
-    if (maxDepth < 512) {
+    if (maxDepth < firstDepth) {
         iterationDepth = 511;
         printThinking(rootBestMove, rootBestScore, iterationDepth);
         return;
@@ -159,7 +164,7 @@ void iterate(int maxDepth) {
     // node at the depth limit may still make one horizon move, so the limit
     // stays one entry below the last.
     UndoEntry* const stackTop = pos->undoStack + (UNDO_ENTRIES - 2);
-    for (iterationDepth = 512;; ) {
+    for (iterationDepth = firstDepth;; ) {
         rootBestScore = -512.0f;
         pos->depthLimit = stackTop - pos->undoTop > ROOT_DEPTH ? pos->undoTop + ROOT_DEPTH : stackTop;
         if (end == list) {

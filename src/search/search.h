@@ -82,7 +82,14 @@ extern int64_t rateStartTime;
 extern float previousBestScore;
 // Root moves left after the last iteration (illegal ones deleted).
 extern int rootMoveCount;
-void iterate(int maxDepth);
+// Iterations start at firstDepth (two plies unless a game's ply limit of
+// one asks for a single one-ply iteration) and end after maxDepth.
+constexpr int FIRST_ITERATION_DEPTH = 512;
+void iterate(int maxDepth, int firstDepth = FIRST_ITERATION_DEPTH);
+// Set by the front end before it wakes a search of analyze mode: analysis
+// searches book positions too, so that a GUI's analysis window shows lines
+// from the first move on.
+extern RelaxedAtomic<bool> analysisSearch;
 
 float alphaBeta(Position* pos, int nullReduction, bool verify, float alpha, float beta, int depth);
 // The depth extension alphaBeta gives move m at a node of the given depth
@@ -100,6 +107,10 @@ extern RelaxedAtomic<int> runningClock;
 // Atomic because a ponder hit gives the running search the engine's clock:
 // the main thread moves the start and sets the limits while it searches.
 extern std::atomic<int64_t> softTimeLimit, hardTimeLimit, searchStartTime;
+// The start of the search as its thinking lines count their time: taken
+// with searchStartTime, but a ponder hit moves only searchStartTime, so the
+// lines after a hit go on counting the work they show from its start.
+extern std::atomic<int64_t> thinkingStartTime;
 extern RelaxedAtomic<double> lastClockReading;     // clockMicros at the last timeStep, 0.0 before
 void resetClocks();
 void timeStep();
@@ -159,6 +170,27 @@ extern RelaxedAtomic<bool> postEnabled;
 extern RelaxedAtomic<bool> gameLogEnabled;
 extern FILE* gameLogFile;
 void printThinking(Move head, float score, int depth);
+// A move made on the board below the root that the xboard thinking lines
+// show before the variation: a ponder search's expected reply, so that the
+// GUI reads the variation from the game position, where the opponent is
+// to move.  first and last are the moves of the position before it.  The
+// main thread fills it while the search thread is idle; the lines show it
+// while variationLeadShown is set, which a ponder hit clears.
+struct VariationLead {
+    Move move;
+    const Move* first;
+    const Move* last;
+};
+extern VariationLead variationLead;
+extern std::atomic<bool> variationLeadShown;
+// While set, the xboard thinking lines are not printed: a ponder search
+// stopped because the opponent played another move would report on a
+// position the GUI no longer has.
+extern std::atomic<bool> thinkingSilenced;
+// The xboard thinking line alone (no log line), for a search that has
+// ended: after a ponder hit on a finished ponder search it gives the GUI
+// the score and depth of the move it is about to get.
+void postThinking(Move head, float score, int depth);
 // The principal variation from head through the table's best moves; out
 // needs VARIATION_TEXT_ROOM bytes.
 constexpr int VARIATION_TEXT_ROOM = 128 * 1024;

@@ -10,6 +10,9 @@ namespace varno {
 
 RelaxedAtomic<bool> postEnabled = false;
 ThinkingReporter thinkingReporter = nullptr;
+VariationLead variationLead = {};
+std::atomic<bool> variationLeadShown{false};
+std::atomic<bool> thinkingSilenced{false};
 
 constexpr int MAX_VARIATION = 16384;
 
@@ -146,19 +149,60 @@ static double thinkingScore(Move head, float score) {
     return -100000.0 + static_cast<double>(n);
 }
 
+// The lead move's text as the variation from the position before it would
+// begin: "..." for a Black move, the move number for a White one; the
+// blank after it only when more follows.  The lead is on the board, at the
+// top of the undo stack, as the search's root keeps it between root moves.
+static char* writeLeadText(Position* pos, bool more, char* out) {
+    const int mover = -pos->sideToMove;
+    if (mover == 1) out += sprintf(out, "%d. ", (gamePly(pos) - 1) / 2 + 1);
+    else out = stpcpy(out, "...");
+    // writeMoveText sees the move just made, the mover still to move.
+    pos->sideToMove = mover;
+    char* end = writeMoveText(pos, variationLead.move, variationLead.first, variationLead.last, out);
+    pos->sideToMove = -mover;
+    if (!more) *--end = '\0';
+    return end;
+}
+
+// The xboard thinking line.  With a lead move the variation from the root
+// follows it without the root's own "..." (the lead's number or dots begin
+// the line instead).
+static void printThinkingLine(Position* pos, Move head, float score, int depth,
+                              int64_t elapsed) {
+    static char lead[64];
+    const char* rest = variationBuffer;
+    lead[0] = '\0';
+    if (variationLeadShown.load(std::memory_order_relaxed)) {
+        while (*rest == '.') rest++;
+        writeLeadText(pos, *rest != '\0', lead);
+    }
+    printf("%2d %5.0f %8.0f %12lld %s%s\n", depth / 256, thinkingScore(head, score),
+           elapsed / 10000.0, static_cast<long long>(moves + qMoves), lead, rest);
+}
+
 void printThinking(Move head, float score, int depth) {
     variationText(head, variationBuffer);
-    int64_t elapsed = clockMicros() - searchStartTime;
+    const int64_t now = clockMicros();
+    // UCI's reporter counts from searchStartTime; the xboard line and the
+    // log count from the start of the work they show, thinkingStartTime,
+    // which a ponder hit does not move.
+    const int64_t elapsed = now - thinkingStartTime;
     if (thinkingReporter) {
-        thinkingReporter(head, score, depth, elapsed);
-    } else if (postEnabled) {
-        printf("%2d %5.0f %8.0f %12lld %s\n", depth / 256, thinkingScore(head, score),
-               elapsed / 10000.0, static_cast<long long>(moves + qMoves), variationBuffer);
+        thinkingReporter(head, score, depth, now - searchStartTime);
+    } else if (postEnabled && !thinkingSilenced.load()) {
+        printThinkingLine(&position, head, score, depth, elapsed);
     }
     if (gameLogEnabled && gameLogFile) {
         fprintf(gameLogFile, "%4.1f %s %8.1f %s\n", depth / 256.0, scoreText(score),
                 elapsed / 1000000.0, variationBuffer);
     }
+}
+
+void postThinking(Move head, float score, int depth) {
+    if (!postEnabled || thinkingReporter) return;
+    variationText(head, variationBuffer);
+    printThinkingLine(&position, head, score, depth, clockMicros() - thinkingStartTime);
 }
 
 }  // namespace varno

@@ -15,6 +15,7 @@ RelaxedAtomic<int32_t> movesToGo[3];
 RelaxedAtomic<int> runningClock;
 RelaxedAtomic<double> lastClockReading;
 std::atomic<int64_t> softTimeLimit{0}, hardTimeLimit{0}, searchStartTime{0};
+std::atomic<int64_t> thinkingStartTime{0};
 
 int64_t searchNodeRate = 0;
 RelaxedAtomic<uint64_t> searchNodeDeadline = 0;

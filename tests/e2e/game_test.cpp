@@ -13,8 +13,8 @@ using namespace varno_test;
 
 namespace {
 
-// The engine's move text: long algebraic notation.
-const std::regex MOVE_TEXT("(0-0|0-0-0|[KQRBN]?[a-h][1-8][-x][a-h][1-8][QRBN]?)\\+?");
+// The engine's move text: long algebraic notation, castling with the letter O.
+const std::regex MOVE_TEXT("(O-O|O-O-O|[KQRBN]?[a-h][1-8][-x][a-h][1-8][QRBN]?)\\+?");
 // A thinking line: depth, score, centiseconds, nodes, variation.
 const std::regex THINKING_LINE("(^|\n) ?\\d+ +-?\\d+ +\\d+ +\\d+ [^\n]*\n");
 

@@ -184,10 +184,10 @@ TEST(XboardPolybook, PlaysFromTheBookInBothColours) {
     };
     const Case cases[] = {
         {"", {"e2-e4", "d2-d4"}},
-        {BOOK_POSITIONS[1].moves, {"0-0"}},
-        {BOOK_POSITIONS[2].moves, {"0-0"}},
-        {BOOK_POSITIONS[3].moves, {"0-0-0"}},
-        {BOOK_POSITIONS[4].moves, {"0-0-0"}},
+        {BOOK_POSITIONS[1].moves, {"O-O"}},
+        {BOOK_POSITIONS[2].moves, {"O-O"}},
+        {BOOK_POSITIONS[3].moves, {"O-O-O"}},
+        {BOOK_POSITIONS[4].moves, {"O-O-O"}},
         {BOOK_POSITIONS[5].moves, {"e5xd6"}},
         {BOOK_POSITIONS[6].moves, {"d4xe3"}},
         {BOOK_POSITIONS[7].moves, {"b7xa8Q", "b7xc8N"}},
@@ -245,7 +245,7 @@ TEST(XboardPolybook, NobookAndAnalysis) {
     sendText(&engine, std::string("new\npost\nlevel 40 1 0\nforce\n") + "e2e4\ne7e5\ng1f3\nb8c6\nf1b5\na7a6\nb5a4\ng8f6\ngo\n");
     ASSERT_NE(waitForOutputFrom(&engine, "\nmove ", from, 30), std::string::npos);
     EXPECT_NE(engine.output.find("\n 2 ", from), std::string::npos) << "no search: " << engine.output.substr(from);
-    EXPECT_EQ(engineMoveAfter(&engine, "book\nnew\nforce\ne2e4\ne7e5\ng1f3\nb8c6\nf1b5\na7a6\nb5a4\ng8f6\ngo\n"), "0-0");
+    EXPECT_EQ(engineMoveAfter(&engine, "book\nnew\nforce\ne2e4\ne7e5\ng1f3\nb8c6\nf1b5\na7a6\nb5a4\ng8f6\ngo\n"), "O-O");
 
     // Analysis of a position the book does not hold (it would answer at once).
     xboardExchange(&engine, "force\nnew\nforce\na2a3\npost\n", 2);

@@ -16,7 +16,7 @@ using namespace varno_test;
 namespace {
 
 const char* const MIDDLEGAME = "r1bq1rk1/pp4bp/2np4/2p1p1p1/P1N1P3/1P1P1NP1/1BP1QPKP/1R3R2 b - -";
-const std::regex MOVE_TEXT("(0-0|0-0-0|[KQRBN]?[a-h][1-8][-x][a-h][1-8][QRBN]?)\\+?");
+const std::regex MOVE_TEXT("(O-O|O-O-O|[KQRBN]?[a-h][1-8][-x][a-h][1-8][QRBN]?)\\+?");
 
 struct Thinking {
     int depth;

@@ -14,24 +14,7 @@ namespace {
 
 const std::string START = std::string(BANNER) + "\n";
 
-const char* const FEATURES =
-    "feature ping=1\n"
-    "feature setboard=1\n"
-    "feature playother=0\n"
-    "feature time=1\n"
-    "feature draw=0\n"
-    "feature sigint=0\n"
-    "feature sigterm=0\n"
-    "feature reuse=0\n"
-    "feature analyze=1\n"
-    "feature colors=1\n"
-    "feature ics=0\n"
-    "feature myname=\"Varno 0.5.1 RW by Quennick [04-04-10]\"\n"
-    "feature variants=\"normal\"\n"
-    "feature name=1\n"
-    "feature nps=1\n"
-    "feature option=\"Polyglot Book -file \"\n"
-    "feature done=1\n\n";
+const char* const FEATURES = varno_test::FEATURE_LIST;
 
 const char* const HELP =
     "\n"

@@ -307,6 +307,47 @@ TEST_F(Ponder, AHitOnAnEndedPonderSearchPlaysItsMoveAtOnce) {
     EXPECT_GE(rootBestScore, 128.0f);
 }
 
+// "sd 2" ends the game's searches after their two-ply iteration: the
+// analysis and the ponder search end there by themselves.  "analyze" sets
+// the benchmark depth and leaves the ply limit.
+TEST_F(Ponder, APlyLimitEndsAnalysisAndPonderSearches) {
+    run({"sd", "2"});
+    setupGameFromFen(MIDDLEGAME);
+    run({"analyze"});
+    EXPECT_EQ(settings.searchDepth, 32);
+    ASSERT_TRUE(waitUntil(searchDone, 20));
+    EXPECT_EQ(iterationDepth / 256, 2);
+    run({"exit"});
+    searchFinished.store(false);
+
+    settings.mode = MODE_NORMAL;
+    setupGameFromFen(MIDDLEGAME);
+    run({"go"});
+    ASSERT_TRUE(waitUntil(searchDone, 20));
+    EXPECT_EQ(iterationDepth / 256, 2);
+    handleFinishedSearch();
+    ASSERT_TRUE(ponderState.active);
+    ASSERT_TRUE(waitUntil(searchDone, 20));
+    EXPECT_EQ(iterationDepth / 256, 2);
+    gamePlyLimit = 0;
+}
+
+// Plies from 1 to 63 limit the game's searches; 0, larger values (bench
+// depths in 1/256 ply) and negative ones lift the limit.  The benchmark
+// depth is the number given, whatever it is.
+TEST(PlyLimit, SdSetsItFromOneToSixtyThree) {
+    const std::pair<const char*, int> cases[] = {{"1", 1}, {"2", 2}, {"63", 63}, {"64", 0},
+                                                 {"0", 0}, {"512", 0}, {"-2", 0}};
+    for (const auto& [text, limit] : cases) {
+        gamePlyLimit = 5;
+        run({"sd", text});
+        EXPECT_EQ(gamePlyLimit.load(), limit) << text;
+        EXPECT_EQ(settings.searchDepth, std::stoi(text)) << text;
+    }
+    gamePlyLimit = 0;
+    settings.searchDepth = 16384;
+}
+
 struct TraceCase {
     std::vector<std::string> command;
     bool freshGame;       // sets up a new game; otherwise the game stays as before the reply

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sys/stat.h>
@@ -198,17 +199,18 @@ TEST(GameLog, EngineLogsEachGameInItsOwnFile) {
     EXPECT_GE(thinking, 2);
 }
 
-// A log that cannot be created (the free name is a link into a folder that
-// does not exist) is said once on standard output, not at every search;
-// the searches run as usual.
+// A log that cannot be created (the engine's working directory has been
+// removed under it, which stops even root) is said once on standard output,
+// not at every search; the searches run as usual.
 TEST(GameLog, AnUncreatableLogIsSaidOnce) {
     const std::string dir = "lognowhere";
     mkdir(dir.c_str(), 0755);
-    remove("lognowhere/varno0000.log");
-    ASSERT_EQ(symlink("missing-directory/varno0000.log", "lognowhere/varno0000.log"), 0);
     const char* fen = "k7/8/8/8/8/8/1r6/K7 w - -";
     varno_test::EngineProcess engine;
     ASSERT_TRUE(varno_test::startEngine(&engine, "", dir));
+    varno_test::sendText(&engine, "ping 1\n");
+    ASSERT_TRUE(varno_test::waitForOutput(&engine, "pong 1", 30));
+    std::filesystem::remove_all(dir);
     varno_test::sendText(&engine, std::string("setboard ") + fen + "\nlog\ngo\n");
     ASSERT_TRUE(varno_test::waitForOutput(&engine, "move Ka1xb2", 30));
     varno_test::sendText(&engine, std::string("setboard ") + fen + "\ngo\n");
@@ -219,5 +221,4 @@ TEST(GameLog, AnUncreatableLogIsSaidOnce) {
     const size_t first = engine.output.find(said);
     EXPECT_NE(first, std::string::npos) << engine.output;
     EXPECT_EQ(engine.output.find(said, first + 1), std::string::npos) << engine.output;
-    remove("lognowhere/varno0000.log");
 }

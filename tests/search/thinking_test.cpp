@@ -261,6 +261,7 @@ protected:
         // 12.31 s ago: the time fields read 1231 (cs) and 12.3 (s) unless
         // the test is held up for tens of milliseconds.
         searchStartTime = clockMicros() - 12310000;
+        thinkingStartTime = searchStartTime.load();
     }
     void TearDown() override {
         postEnabled = savedPost;

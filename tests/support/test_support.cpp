@@ -63,6 +63,11 @@ static std::vector<std::string> splitArgs(const std::string& args) {
 }
 
 bool startEngine(EngineProcess* engine, const std::string& args, const std::string& dir) {
+    return startEngineBinary(engine, VARNO_BINARY, dir, args);
+}
+
+bool startEngineBinary(EngineProcess* engine, const std::string& binary, const std::string& dir,
+                       const std::string& args) {
     signal(SIGPIPE, SIG_IGN);
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) return false;
@@ -76,10 +81,10 @@ bool startEngine(EngineProcess* engine, const std::string& args, const std::stri
         close(in[0]); close(in[1]); close(out[0]); close(out[1]);
         if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(VARNO_BINARY));
+        argv.push_back(const_cast<char*>(binary.c_str()));
         for (auto& w : words) argv.push_back(const_cast<char*>(w.c_str()));
         argv.push_back(nullptr);
-        execv(VARNO_BINARY, argv.data());
+        execv(binary.c_str(), argv.data());
         _exit(127);
     }
     close(in[0]);

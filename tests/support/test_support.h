@@ -26,6 +26,9 @@ struct EngineProcess {
 // extra arguments.
 bool startEngine(EngineProcess* engine, const std::string& args = "",
                  const std::string& dir = "");
+// The same with another binary (a copy of the engine elsewhere).
+bool startEngineBinary(EngineProcess* engine, const std::string& binary, const std::string& dir,
+                       const std::string& args = "");
 // Writes text as it stands (add "\n" yourself).
 void sendText(EngineProcess* engine, const std::string& text);
 // Reads until the output holds needle or the timeout (seconds) passes;
@@ -48,5 +51,24 @@ std::string runEngine(const std::string& input, const std::string& args = "",
 
 // The banner printed at every start.
 extern const char* const BANNER;
+// The reply to "protover 2": the feature list, in its order.
+inline const char* const FEATURE_LIST =
+    "feature ping=1\n"
+    "feature setboard=1\n"
+    "feature playother=0\n"
+    "feature time=1\n"
+    "feature draw=0\n"
+    "feature sigint=0\n"
+    "feature sigterm=0\n"
+    "feature reuse=0\n"
+    "feature analyze=1\n"
+    "feature colors=1\n"
+    "feature ics=0\n"
+    "feature myname=\"Varno 0.5.1 RW by Quennick [04-04-10]\"\n"
+    "feature variants=\"normal\"\n"
+    "feature name=1\n"
+    "feature nps=1\n"
+    "feature option=\"Polyglot Book -file \"\n"
+    "feature done=1\n\n";
 
 }  // namespace varno_test
