@@ -14,9 +14,6 @@ namespace varno {
 constexpr const char* VERSION_TEXT = "0.5.1 RW";
 constexpr const char* BUILD_DATE_TEXT = "[04-04-10]";
 
-// Wall-clock microseconds since the epoch.
-int64_t clockMicros();
-
 // Program entry; never returns.
 [[noreturn]] void engineMain(int argc, char** argv);
 
@@ -181,10 +178,7 @@ void forgetUciGame();
 // moves (legal moves only), at most room moves into out; the position is
 // left as it was.  Returns the number of moves.
 int principalVariation(Move head, Move* out, int room);
-// The thinking printer hands every report to this function instead of
-// printing the xboard line when it is set (UCI mode sets it).
-using ThinkingReporter = void (*)(Move head, float score, int depth, int64_t elapsedMicros);
-extern ThinkingReporter thinkingReporter;
+// UCI's thinkingReporter: every report as an "info" line.
 void uciThinking(Move head, float score, int depth, int64_t elapsedMicros);
 // Maximal depth, 1/256 ply, of the search thread's root searches (64 plies
 // unless a UCI "go depth" asks for less); set while the thread is idle.

@@ -101,6 +101,8 @@ int nullMoveMaterial(const Position* pos);
 float quiesce(Position* pos, float alpha, float beta);
 
 // --- Time management ---------------------------------------------------------
+// Wall-clock microseconds since the epoch.
+int64_t clockMicros();
 extern RelaxedAtomic<int64_t> remainingTime[3];
 extern RelaxedAtomic<int32_t> movesToGo[3];
 extern RelaxedAtomic<int> runningClock;
@@ -170,6 +172,10 @@ extern RelaxedAtomic<bool> postEnabled;
 extern RelaxedAtomic<bool> gameLogEnabled;
 extern FILE* gameLogFile;
 void printThinking(Move head, float score, int depth);
+// The thinking printer hands every report to this function instead of
+// printing the xboard line when it is set (UCI mode sets it).
+using ThinkingReporter = void (*)(Move head, float score, int depth, int64_t elapsedMicros);
+extern ThinkingReporter thinkingReporter;
 // A move made on the board below the root that the xboard thinking lines
 // show before the variation: a ponder search's expected reply, so that the
 // GUI reads the variation from the game position, where the opponent is

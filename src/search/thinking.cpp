@@ -2,7 +2,6 @@
 // principal variation rebuilt from the root move and the table's best moves.
 #include <cstring>
 
-#include "front/front.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
 
