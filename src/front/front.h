@@ -174,10 +174,6 @@ void finishUciGo();
 // Drops what the position command remembers of the last game set up, so
 // that the next one sets up afresh.
 void forgetUciGame();
-// The principal variation from head through the transposition table's best
-// moves (legal moves only), at most room moves into out; the position is
-// left as it was.  Returns the number of moves.
-int principalVariation(Move head, Move* out, int room);
 // UCI's thinkingReporter: every report as an "info" line.
 void uciThinking(Move head, float score, int depth, int64_t elapsedMicros);
 // Maximal depth, 1/256 ply, of the search thread's root searches (64 plies

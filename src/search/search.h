@@ -198,8 +198,19 @@ extern std::atomic<bool> thinkingSilenced;
 // ended: after a ponder hit on a finished ponder search it gives the GUI
 // the score and depth of the move it is about to get.
 void postThinking(Move head, float score, int depth);
-// The principal variation from head through the table's best moves; out
-// needs VARIATION_TEXT_ROOM bytes.
+// The principal variation from head through the transposition table's best
+// moves, at most room moves into out; returns the number of moves.  It ends
+// before a move that is not legal in its position, at a position without a
+// table entry, after a move into a position it has already reached, or when
+// the undo stack is full; the position is left as it was.  The thinking
+// lines, UCI's "info" and "bestmove ... ponder" and the expected reply of
+// pondering all read this one walk.  Runs on the thread that owns the
+// position.
+int principalVariation(Move head, Move* out, int room);
+// The same walk from the table's best move of the position on the board.
+int tableVariation(Move* out, int room);
+// The principal variation from head as text; out needs VARIATION_TEXT_ROOM
+// bytes.
 constexpr int VARIATION_TEXT_ROOM = 128 * 1024;
 void variationText(Move head, char* out);
 // The score as the game log writes it (static buffer).
