@@ -115,6 +115,8 @@ Move* searchRoot(Position* pos, Move* first, Move* last) {
     return last;
 }
 
+}  // namespace
+
 bool firstLegalMove(Position* pos, const Move* first, const Move* last, Move* out) {
     for (const Move* m = first; m < last; ++m) {
         if (moveKeepsKingSafe(pos, *m)) {
@@ -124,8 +126,6 @@ bool firstLegalMove(Position* pos, const Move* first, const Move* last, Move* ou
     }
     return false;
 }
-
-}  // namespace
 
 void iterate(int maxDepth, int firstDepth) {
     Position* const pos = &position;

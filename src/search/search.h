@@ -87,6 +87,11 @@ extern int rootMoveCount;
 // one asks for a single one-ply iteration) and end after maxDepth.
 constexpr int FIRST_ITERATION_DEPTH = 512;
 void iterate(int maxDepth, int firstDepth = FIRST_ITERATION_DEPTH);
+// The move that stands in for the search's own when a search has none
+// (stopped before its first root move came back): the first legal move of
+// [first, last), a root list in the root search's order.  False when none
+// is legal.
+bool firstLegalMove(Position* pos, const Move* first, const Move* last, Move* out);
 // Set by the front end before it wakes a search of analyze mode: analysis
 // searches book positions too, so that a GUI's analysis window shows lines
 // from the first move on.
