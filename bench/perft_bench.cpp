@@ -12,6 +12,7 @@
 #include "eval/eval.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
+#include "search/search.h"
 
 using namespace varno;
 

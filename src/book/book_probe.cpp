@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "book/book.h"
-#include "front/front.h"
 #include "movegen/movegen.h"
+#include "position/settings.h"
 
 namespace varno {
 

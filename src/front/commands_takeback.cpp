@@ -6,6 +6,7 @@
 #include "front/commands.h"
 #include "front/front.h"
 #include "position/position.h"
+#include "search/search.h"
 
 namespace varno {
 

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sched.h>
-#include <sys/time.h>
 
 #include "book/book.h"
 #include "eval/eval.h"
@@ -18,12 +17,6 @@ namespace varno {
 constexpr uint32_t HASH_TABLE_REQUEST = 33554432;
 constexpr uint32_t PAWN_CACHE_REQUEST = 8388608;
 constexpr uint32_t PIECE_CACHE_REQUEST = 8388608;
-
-int64_t clockMicros() {
-    timeval tv;
-    gettimeofday(&tv, nullptr);
-    return static_cast<int64_t>(tv.tv_sec) * 1000000 + tv.tv_usec;
-}
 
 void onInterrupt(int signalNumber) {
     signal(signalNumber, onInterrupt);

@@ -6,45 +6,13 @@
 #include <cstdint>
 
 #include "position/position.h"
+#include "position/settings.h"
 
 namespace varno {
-
-// What the protocol's commands set and what the search is tuned by.
-// Time arrays are indexed by sideToMove + 1 (0 Black, 1 no side, 2 White).
-struct EngineSettings {
-    int64_t baseTime[3];
-    int32_t movesPerControl[3];
-    // The time of every move when the control gives a fixed time per move
-    // ("st", UCI "movetime"), in microseconds; 0 when it is a clock.  The
-    // clocks then set the search no limits of their own: the move time
-    // guard stops it at its share of this time.
-    RelaxedAtomic<int64_t> moveTime;
-    // "nps": nodes per second of node time, 0 for the wall clock.  On node
-    // time the game's searches measure every time limit as the nodes they
-    // have searched at this rate, so that a game of a fixed number of nodes
-    // per move is the same game at every run.
-    RelaxedAtomic<int64_t> nodeRate;
-    uint8_t ponder;
-    RelaxedAtomic<int32_t> mode;   // 0 force, 1 analyze, 2 normal, 3 autoplay; read by
-                                   // the search thread while commands change it
-    int32_t searchDepth;        // 1/256 ply, for benchmark and test searches
-    float standPatBonus;
-    float scoreMargin;
-    int32_t nullMoveReduction;
-    int32_t checkExtension;
-    int32_t checkExtensionScale;
-};
-
-enum EngineMode : int32_t { MODE_FORCE = 0, MODE_ANALYZE = 1, MODE_NORMAL = 2, MODE_AUTOPLAY = 3 };
-
-extern EngineSettings settings;
 
 // Shown by the banner and the protocol's myname feature.
 constexpr const char* VERSION_TEXT = "0.5.1 RW";
 constexpr const char* BUILD_DATE_TEXT = "[04-04-10]";
-
-// Wall-clock microseconds since the epoch.
-int64_t clockMicros();
 
 // Program entry; never returns.
 [[noreturn]] void engineMain(int argc, char** argv);
@@ -206,14 +174,7 @@ void finishUciGo();
 // Drops what the position command remembers of the last game set up, so
 // that the next one sets up afresh.
 void forgetUciGame();
-// The principal variation from head through the transposition table's best
-// moves (legal moves only), at most room moves into out; the position is
-// left as it was.  Returns the number of moves.
-int principalVariation(Move head, Move* out, int room);
-// The thinking printer hands every report to this function instead of
-// printing the xboard line when it is set (UCI mode sets it).
-using ThinkingReporter = void (*)(Move head, float score, int depth, int64_t elapsedMicros);
-extern ThinkingReporter thinkingReporter;
+// UCI's thinkingReporter: every report as an "info" line.
 void uciThinking(Move head, float score, int depth, int64_t elapsedMicros);
 // Maximal depth, 1/256 ply, of the search thread's root searches (64 plies
 // unless a UCI "go depth" asks for less); set while the thread is idle.

@@ -17,36 +17,12 @@
 #include "book/book.h"
 #include "front/front.h"
 #include "front/move_time_guard.h"
-#include "movegen/movegen.h"
 #include "position/position.h"
 #include "search/search.h"
 
 namespace varno {
 
 PonderState ponderState = {};
-
-// The stored move of a table entry, as the thinking output reads it: square
-// numbers times 4 and the kind.
-static Move storedMove(const HashEntry* entry) {
-    Move m{};
-    m.from = entry->from * 4;
-    m.to = entry->to * 4;
-    m.kind = entry->kind;
-    return m;
-}
-
-static const Move* findGameMove(const Move& m) {
-    for (const Move* g = rootMoves; g < rootMovesEnd; g++)
-        if (sameMove(*g, m)) return g;
-    return nullptr;
-}
-
-static bool leavesKingAttacked(const Move& m) {
-    makeMove(&position, m);
-    bool attacked = kingAttacked(&position, position.sideToMove);
-    unmakeMove(&position);
-    return attacked;
-}
 
 // The book answers such a position at once, so pondering it gains nothing,
 // and the book's random choice made for nothing would change the engine's
@@ -68,11 +44,11 @@ bool findExpectedReply(Move* reply) {
     // At the end of the undo stack the reply would rebase the game, and
     // could then not be taken back.
     if (gamePly(&position) + 1 >= MAX_GAME_PLIES) return false;
-    const HashEntry* entry = hashProbe(&position);
-    if (entry == nullptr) return false;
-    const Move* found = findGameMove(storedMove(entry));
-    if (found == nullptr || leavesKingAttacked(*found) || leadsIntoBook(*found)) return false;
-    *reply = *found;
+    // The first move of the variation of the position after the engine's
+    // move: the second of the search's.
+    Move line[1];
+    if (tableVariation(line, 1) != 1 || leadsIntoBook(line[0])) return false;
+    *reply = line[0];
     return true;
 }
 

@@ -12,9 +12,6 @@
 
 namespace varno {
 
-Move expectedMoves[EXPECTED_MOVES_ROOM];
-int expectedMoveCount = 0;
-
 void extractEpdField(char* out, int outRoom, const char* line, const char* opcode) {
     out[0] = '\0';
     const char* operand = strstr(line, opcode);

@@ -64,18 +64,13 @@ constexpr int PLY = 256;
 // --- Answer ---------------------------------------------------------------------
 
 // A search stopped before its first root move came back leaves no move: the
-// legal move that move ordering puts first stands in.
+// search's stand-in, the first legal move in the root search's order, taken
+// here from the game's moves.
 static bool firstLegalMove(Move* out) {
     Move list[MAX_MOVES];
     Move* end = std::copy(rootMoves, rootMovesEnd, list);
     if (end - list > 1) sortMoves(list, end - 1, position.sideToMove);   // last entry inclusive
-    for (const Move* m = list; m < end; m++) {
-        if (moveKeepsKingSafe(&position, *m)) {
-            *out = *m;
-            return true;
-        }
-    }
-    return false;
+    return firstLegalMove(&position, list, end, out);
 }
 
 // The search thread is idle: its result, with the reply the principal

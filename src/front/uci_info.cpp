@@ -9,45 +9,6 @@
 
 namespace varno {
 
-
-// The variation is walked as the xboard thinking output walks it: from head
-// through the table's best moves, ending at a move that is not a legal move
-// of its position, at a position without an entry, at a repetition, or when
-// the undo stack has no free entry left.  It runs on whichever thread owns
-// the position: the search thread while it reports, the main thread after
-// the search.
-int principalVariation(Move head, Move* out, int room) {
-    static Move list[MAX_MOVES];
-    static uint64_t keys[MAX_MOVES];
-    Position* pos = &position;
-    const UndoEntry* lastFree = pos->undoStack + UNDO_ENTRIES - 1;
-    int made = 0;
-    Move wanted = head;
-    while (made < room && made < MAX_MOVES && pos->undoTop < lastFree) {
-        Move* end = generateMoves(pos, list);
-        const Move* found = list;
-        while (found < end && !sameMove(*found, wanted)) found++;
-        if (found == end || !moveKeepsKingSafe(pos, *found)) break;
-        out[made] = *found;
-        makeMove(pos, *found);
-        pos->sideToMove = -pos->sideToMove;
-        keys[made++] = pos->keys.hashKey;
-        bool repeated = false;
-        for (int i = 0; i < made - 1; i++) repeated |= keys[i] == keys[made - 1];
-        if (repeated) break;
-        const HashEntry* entry = hashProbe(pos);
-        if (entry == nullptr) break;
-        wanted.from = entry->from * 4;
-        wanted.to = entry->to * 4;
-        wanted.kind = entry->kind;
-    }
-    for (int i = 0; i < made; i++) {
-        pos->sideToMove = -pos->sideToMove;
-        unmakeMove(pos);
-    }
-    return made;
-}
-
 static bool anyLegalMove() {
     Move list[MAX_MOVES];
     Move* end = generateMoves(&position, list);

@@ -18,6 +18,7 @@
 #include "front/front.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
+#include "search/search.h"
 
 namespace varno {
 

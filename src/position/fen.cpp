@@ -13,6 +13,8 @@
 
 namespace varno {
 
+const char* const START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+
 namespace {
 
 inline bool isBlank(unsigned char c) {

@@ -1,6 +1,5 @@
 // Position subsystem: the one global position record, its piece primitives,
-// FEN set-up, make/unmake, move text, hash keys, repetition table, new game
-// and root refresh.
+// FEN set-up, make/unmake, move text, hash keys and the repetition table.
 #pragma once
 
 #include <cstdint>
@@ -202,19 +201,9 @@ bool repetitionAdd(Position* pos);
 void repetitionRemove(Position* pos);
 int repetitionHome(const Position* pos);
 
-// --- New game and root refresh ---------------------------------------------
+// --- The game ---------------------------------------------------------------
+// The FEN of a new game.
 extern const char* const START_FEN;
-extern Move rootMoves[MAX_MOVES];
-extern Move* rootMovesEnd;
-// The legal moves of rootMoves, in its order: what the opponent's moves are
-// read against, so that a move leaving the mover's king in check is refused
-// and a text is unambiguous when only one of its moves is legal.
-extern Move legalRootMoves[MAX_MOVES];
-extern Move* legalRootMovesEnd;
-void setupStartPosition();
-// SETUP_OK, or a failure code after which the position is a new game.
-int setupGameFromFen(const char* fen);
-void refreshGamePosition();
 
 // The undo stack holds the game's plies below the 64 a search may add above
 // its root: a game longer than this since the last set-up does not fit.

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "eval/eval.h"
-#include "front/front.h"
 #include "movegen/movegen.h"
+#include "position/settings.h"
 #include "search/search.h"
 
 namespace varno {

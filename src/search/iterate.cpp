@@ -6,8 +6,8 @@
 
 #include "book/book.h"
 #include "eval/eval.h"
-#include "front/front.h"
 #include "movegen/movegen.h"
+#include "position/settings.h"
 #include "search/search.h"
 
 namespace varno {
@@ -18,6 +18,8 @@ int iterationDepth;
 int64_t solutionTime;
 int64_t solutionNodes;
 Move expectedMove;
+Move expectedMoves[EXPECTED_MOVES_ROOM];
+int expectedMoveCount = 0;
 uint64_t moves, qMoves, Pos, qPos;
 std::atomic<uint8_t> abortSearch{0};
 uint64_t searchNodeLimit = 0;
@@ -113,6 +115,8 @@ Move* searchRoot(Position* pos, Move* first, Move* last) {
     return last;
 }
 
+}  // namespace
+
 bool firstLegalMove(Position* pos, const Move* first, const Move* last, Move* out) {
     for (const Move* m = first; m < last; ++m) {
         if (moveKeepsKingSafe(pos, *m)) {
@@ -122,8 +126,6 @@ bool firstLegalMove(Position* pos, const Move* first, const Move* last, Move* ou
     }
     return false;
 }
-
-}  // namespace
 
 void iterate(int maxDepth, int firstDepth) {
     Position* const pos = &position;

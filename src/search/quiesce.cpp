@@ -6,9 +6,9 @@
 // the value of a node cut short is never used (the alpha-beta search tests
 // the flag after every child).
 #include "eval/eval.h"
-#include "front/front.h"
 #include "movegen/attack_rays.h"
 #include "movegen/movegen.h"
+#include "position/settings.h"
 #include "search/search.h"
 
 namespace varno {

@@ -1,5 +1,6 @@
 // Search: transposition table, iterative deepening and root search,
-// alpha-beta, quiescence, time management, thinking output and game log.
+// alpha-beta, quiescence, time management, thinking output and game log;
+// the new game and the refresh of the game position.
 #pragma once
 
 #include <atomic>
@@ -86,6 +87,11 @@ extern int rootMoveCount;
 // one asks for a single one-ply iteration) and end after maxDepth.
 constexpr int FIRST_ITERATION_DEPTH = 512;
 void iterate(int maxDepth, int firstDepth = FIRST_ITERATION_DEPTH);
+// The move that stands in for the search's own when a search has none
+// (stopped before its first root move came back): the first legal move of
+// [first, last), a root list in the root search's order.  False when none
+// is legal.
+bool firstLegalMove(Position* pos, const Move* first, const Move* last, Move* out);
 // Set by the front end before it wakes a search of analyze mode: analysis
 // searches book positions too, so that a GUI's analysis window shows lines
 // from the first move on.
@@ -101,6 +107,8 @@ int nullMoveMaterial(const Position* pos);
 float quiesce(Position* pos, float alpha, float beta);
 
 // --- Time management ---------------------------------------------------------
+// Wall-clock microseconds since the epoch.
+int64_t clockMicros();
 extern RelaxedAtomic<int64_t> remainingTime[3];
 extern RelaxedAtomic<int32_t> movesToGo[3];
 extern RelaxedAtomic<int> runningClock;
@@ -170,6 +178,10 @@ extern RelaxedAtomic<bool> postEnabled;
 extern RelaxedAtomic<bool> gameLogEnabled;
 extern FILE* gameLogFile;
 void printThinking(Move head, float score, int depth);
+// The thinking printer hands every report to this function instead of
+// printing the xboard line when it is set (UCI mode sets it).
+using ThinkingReporter = void (*)(Move head, float score, int depth, int64_t elapsedMicros);
+extern ThinkingReporter thinkingReporter;
 // A move made on the board below the root that the xboard thinking lines
 // show before the variation: a ponder search's expected reply, so that the
 // GUI reads the variation from the game position, where the opponent is
@@ -191,8 +203,19 @@ extern std::atomic<bool> thinkingSilenced;
 // ended: after a ponder hit on a finished ponder search it gives the GUI
 // the score and depth of the move it is about to get.
 void postThinking(Move head, float score, int depth);
-// The principal variation from head through the table's best moves; out
-// needs VARIATION_TEXT_ROOM bytes.
+// The principal variation from head through the transposition table's best
+// moves, at most room moves into out; returns the number of moves.  It ends
+// before a move that is not legal in its position, at a position without a
+// table entry, after a move into a position it has already reached, or when
+// the undo stack is full; the position is left as it was.  The thinking
+// lines, UCI's "info" and "bestmove ... ponder" and the expected reply of
+// pondering all read this one walk.  Runs on the thread that owns the
+// position.
+int principalVariation(Move head, Move* out, int room);
+// The same walk from the table's best move of the position on the board.
+int tableVariation(Move* out, int room);
+// The principal variation from head as text; out needs VARIATION_TEXT_ROOM
+// bytes.
 constexpr int VARIATION_TEXT_ROOM = 128 * 1024;
 void variationText(Move head, char* out);
 // The score as the game log writes it (static buffer).
@@ -216,5 +239,20 @@ constexpr int GAME_LOG_NOTE_ROOM = 64;
 extern char gameLogNote[GAME_LOG_NOTE_ROOM];
 void writeBoardDiagram(const Position* pos, FILE* file);
 char* positionLine(const Position* pos, char* out);
+
+// --- New game and the refresh of the game position ---------------------------
+// The refresh rebuilds what depends on the game position as a whole: the
+// root's piece-square tables and the list of the position's moves.
+extern Move rootMoves[MAX_MOVES];
+extern Move* rootMovesEnd;
+// The legal moves of rootMoves, in its order: what the opponent's moves are
+// read against, so that a move leaving the mover's king in check is refused
+// and a text is unambiguous when only one of its moves is legal.
+extern Move legalRootMoves[MAX_MOVES];
+extern Move* legalRootMovesEnd;
+void setupStartPosition();
+// SETUP_OK, or a failure code after which the position is a new game.
+int setupGameFromFen(const char* fen);
+void refreshGamePosition();
 
 }  // namespace varno

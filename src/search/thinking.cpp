@@ -2,7 +2,6 @@
 // principal variation rebuilt from the root move and the table's best moves.
 #include <cstring>
 
-#include "front/front.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
 
@@ -14,12 +13,12 @@ VariationLead variationLead = {};
 std::atomic<bool> variationLeadShown{false};
 std::atomic<bool> thinkingSilenced{false};
 
-constexpr int MAX_VARIATION = 16384;
-
-// Work space of the variation printer; only one thread prints at a time.
+// Work space of the variation walk and printer, used by the one thread
+// that owns the position.  A variation is never longer than the undo stack.
 static char variationBuffer[VARIATION_TEXT_ROOM];
-static uint64_t variationKeys[MAX_VARIATION];
+static uint64_t variationKeys[UNDO_ENTRIES];
 static Move variationMoves[MAX_MOVES];
+static Move variationLine[UNDO_ENTRIES];
 
 // Piece letters for the variation: upper case for both colours.
 static constexpr const char SAN_LETTERS[] = "K NQBR RBQN K";
@@ -80,46 +79,68 @@ static bool seenBefore(uint64_t key, int count) {
     return false;
 }
 
-// Plays the variation out on the board and takes it back.  It ends at a move
-// that is not among the generated moves, at a position without a table
-// entry, at a repeated position, or when the undo stack has no free entry
-// left for another move.
-void variationText(Move head, char* out) {
+// The walk from wanted (fromTable: from the table's best move of the
+// position).  Every move is looked up among the generated moves of its
+// position and must be legal there; the walk ends before a move that is
+// not, at a position without a table entry, after a move into a position
+// it has already reached, after room moves, or when the undo stack has no
+// free entry left for another move.  The moves are made on the board and
+// taken back.
+static int walkVariation(Move wanted, bool fromTable, Move* out, int room) {
     Position* pos = &position;
     const UndoEntry* lastFree = pos->undoStack + UNDO_ENTRIES - 1;
-    char* text = out;
-    char* textLimit = out + VARIATION_TEXT_ROOM - 32;
     int made = 0;
-    Move wanted = head;
-
-    if (pos->sideToMove == -1) text = stpcpy(text, "...");
-    while (pos->undoTop < lastFree && text < textLimit) {
+    while (made < room && pos->undoTop < lastFree) {
+        if (made > 0 || fromTable) {
+            const HashEntry* entry = hashProbe(pos);
+            if (entry == nullptr) break;
+            wanted.from = entry->from * 4;
+            wanted.to = entry->to * 4;
+            wanted.kind = entry->kind;
+        }
         Move* end = generateMoves(pos, variationMoves);
         const Move* found = variationMoves;
         while (found < end && !sameMove(*found, wanted)) found++;
-        if (found == end) break;
-        Move move = *found;
-
-        char moveText[32];
-        makeMove(pos, move);
-        writeMoveText(pos, move, variationMoves, end, moveText);
+        if (found == end || !moveKeepsKingSafe(pos, *found)) break;
+        out[made] = *found;
+        makeMove(pos, *found);
+        pos->sideToMove = -pos->sideToMove;
+        const uint64_t key = pos->keys.hashKey;
+        const bool repeated = seenBefore(key, made);
+        variationKeys[made++] = key;
+        if (repeated) break;
+    }
+    for (int i = 0; i < made; i++) {
+        pos->sideToMove = -pos->sideToMove;
         unmakeMove(pos);
-        if (pos->sideToMove == 1) text += sprintf(text, "%d. ", gamePly(pos) / 2 + 1);
-        text = stpcpy(text, moveText);
+    }
+    return made;
+}
 
+int principalVariation(Move head, Move* out, int room) {
+    return walkVariation(head, false, out, room);
+}
+
+int tableVariation(Move* out, int room) { return walkVariation(Move{}, true, out, room); }
+
+// Writes the moves of the principal variation, each made on the board so
+// that its capture and check can be seen, and takes them back.
+void variationText(Move head, char* out) {
+    Position* pos = &position;
+    const int count = principalVariation(head, variationLine, UNDO_ENTRIES);
+    char* text = out;
+    char* textLimit = out + VARIATION_TEXT_ROOM - 32;
+    int made = 0;
+
+    if (pos->sideToMove == -1) text = stpcpy(text, "...");
+    while (made < count && text < textLimit) {
+        const Move move = variationLine[made];
+        const Move* end = generateMoves(pos, variationMoves);
+        if (pos->sideToMove == 1) text += sprintf(text, "%d. ", gamePly(pos) / 2 + 1);
         makeMove(pos, move);
+        text = writeMoveText(pos, move, variationMoves, end, text);
         pos->sideToMove = -pos->sideToMove;
         made++;
-        uint64_t key = pos->keys.hashKey;
-        if (made >= 2 && seenBefore(key, made - 1)) break;
-        if (made == MAX_VARIATION) break;
-
-        const HashEntry* entry = hashProbe(pos);
-        if (!entry) break;
-        variationKeys[made - 1] = key;
-        wanted.from = entry->from * 4;
-        wanted.to = entry->to * 4;
-        wanted.kind = entry->kind;
     }
 
     if (text > out) text--;

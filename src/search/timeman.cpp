@@ -1,9 +1,10 @@
-// Time management: three clocks (Black, no clock, White; indexed by the
-// running colour + 1), the soft and hard limits of the next search, and the
-// node time that replaces the wall clock after "nps".
+// Time management: the wall clock, three clocks (Black, no clock, White;
+// indexed by the running colour + 1), the soft and hard limits of the next
+// search, and the node time that replaces the wall clock after "nps".
 #include <algorithm>
+#include <sys/time.h>
 
-#include "front/front.h"
+#include "position/settings.h"
 #include "search/search.h"
 
 namespace varno {
@@ -20,6 +21,12 @@ std::atomic<int64_t> thinkingStartTime{0};
 int64_t searchNodeRate = 0;
 RelaxedAtomic<uint64_t> searchNodeDeadline = 0;
 RelaxedAtomic<int64_t> nodeTimeSpent = 0;
+
+int64_t clockMicros() {
+    timeval tv;
+    gettimeofday(&tv, nullptr);
+    return static_cast<int64_t>(tv.tv_sec) * 1000000 + tv.tv_usec;
+}
 
 int64_t nodeTime(uint64_t nodes, int64_t rate) {
     return static_cast<int64_t>(static_cast<long double>(nodes) * 1000000.0L / static_cast<long double>(rate));

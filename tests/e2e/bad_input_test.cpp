@@ -16,6 +16,7 @@
 
 #include "book/book.h"
 #include "position/position.h"
+#include "search/search.h"
 #include "test_support.h"
 
 namespace {

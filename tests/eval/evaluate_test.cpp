@@ -7,6 +7,7 @@
 
 #include "eval/eval.h"
 #include "eval_test_helpers.h"
+#include "search/search.h"
 #include "test_support.h"
 
 using namespace varno;

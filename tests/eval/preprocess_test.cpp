@@ -13,6 +13,7 @@
 #include "eval/base_tables.h"
 #include "eval/eval.h"
 #include "eval_test_helpers.h"
+#include "search/search.h"
 #include "test_support.h"
 
 using namespace varno;

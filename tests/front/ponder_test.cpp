@@ -200,6 +200,46 @@ TEST_F(Ponder, TheExpectedReplyIsTheSecondMoveOfTheVariation) {
     EXPECT_EQ(replyLine[0], pv[1]) << whole << " / " << tail;
 }
 
+// The expected reply is the table's move of the position after the engine's
+// move when it is a legal move there; a pinned piece's move stored in the
+// table, no entry, or a book move played (no search: Pos 0) give none.
+TEST(ExpectedReply, TheTablesLegalMoveOnly) {
+    varno_test::initEngineOnce();
+    const bool savedBookDisabled = bookDisabled;
+    const uint64_t savedPos = Pos;
+    bookDisabled = true;
+    // Black to move; its rook on e7 is pinned by White's rook on e2.
+    const char* const fen = "4k3/4r3/8/8/8/8/4R3/4K3 b - -";
+    struct Case {
+        const char* stored;     // nullptr: no entry
+        uint64_t positions;
+        const char* reply;      // nullptr: none
+    };
+    const Case cases[] = {
+        {"e8d8", 1, "e8d8"}, {"e7e3", 1, "e7e3"}, {"e7a7", 1, nullptr},
+        {nullptr, 1, nullptr}, {"e8d8", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        setupGameFromFen(fen);
+        hashClear();
+        if (c.stored != nullptr) {
+            Move m{};
+            ASSERT_EQ(textToMove(c.stored, &m, rootMoves, rootMovesEnd), 1) << c.stored;
+            hashStore(&position, 256, 0.0f, -1.0f, 1.0f, m, false);
+        }
+        Pos = c.positions;
+        Move reply{};
+        const bool found = findExpectedReply(&reply);
+        EXPECT_EQ(found, c.reply != nullptr) << (c.stored ? c.stored : "no entry");
+        if (found && c.reply != nullptr) {
+            EXPECT_EQ(coordinate(reply), c.reply);
+        }
+    }
+    Pos = savedPos;
+    bookDisabled = savedBookDisabled;
+    hashClear();
+}
+
 // The hit keeps the search running: it has searched the time it pondered
 // and then its own, the search from scratch only its own.
 TEST_F(Ponder, AHitHasSearchedMoreThanTheSameSearchFromScratch) {

@@ -5,6 +5,7 @@
 
 #include "movegen/movegen.h"
 #include "position_checks.h"
+#include "search/search.h"
 #include "test_support.h"
 
 using namespace varno;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "position_checks.h"
+#include "search/search.h"
 #include "test_support.h"
 
 using namespace varno;

@@ -254,6 +254,27 @@ TEST(Iterate, StopBeforeAnyRootMoveReturnsStillPlaysALegalMove) {
     varno::hardTimeLimit = 0;
 }
 
+// The stand-in is the first legal move in the root search's order: the
+// pinned knight's capture of the queen comes first and is passed over, and
+// the king's move to e2 scores best of the legal ones.
+TEST(Iterate, StopBeforeAnyRootMoveReturnsPlaysTheFirstLegalMoveInOrder) {
+    prepareRoot("4r1k1/8/8/3q4/8/4N3/8/4K3 w - -");
+    varno::hardTimeLimit = -1000000000;
+    iterate(FULL_DEPTH);
+    EXPECT_TRUE(varno::abortSearch.load());
+    EXPECT_EQ(coordinate(varno::rootBestMove), "e1e2");   // Kf1 is generated first
+    varno::hardTimeLimit = 0;
+
+    // The root search deleted the illegal moves from its list as it went;
+    // UCI's answer for a search that never ran hands the stand-in all the
+    // game's moves in that order, the illegal ones still among them.
+    const varno::Move list[] = {findMove("e3d5"), findMove("e1d2"), findMove("e1e2"), findMove("e1f1")};
+    varno::Move standIn{};
+    ASSERT_TRUE(varno::firstLegalMove(&varno::position, list, list + 4, &standIn));
+    EXPECT_EQ(coordinate(standIn), "e1e2");
+    EXPECT_FALSE(varno::firstLegalMove(&varno::position, list, list + 2, &standIn));
+}
+
 TEST(Iterate, AbortFromAnotherThreadKeepsTheLastBestMove) {
     prepareRoot(varno::START_FEN);
     const varno::UndoEntry* top = varno::position.undoTop;

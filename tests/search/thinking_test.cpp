@@ -19,6 +19,8 @@ using namespace varno;
 namespace {
 
 constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+// Black's rook on e7 is pinned to its king by White's rook on e2.
+constexpr const char* PINNED_ROOK = "4k3/4r3/8/8/8/8/4R3/4K3 w - -";
 
 std::vector<std::string> words(const char* text) {
     std::vector<std::string> out;
@@ -152,6 +154,10 @@ const VariationCase VARIATIONS[] = {
     {START, "", "g1f3 g8f6 f3g1 f6g8 g1f3", "1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3"},
     {START, "", "", ""},
     {START, "e2e4", "", ".."},
+    // The rook on e7 is pinned: its stored move is generated but not legal,
+    // and the variation ends before it.
+    {PINNED_ROOK, "", "e1d1 e7a7", "1. Kd1"},
+    {PINNED_ROOK, "", "e1d1 e8d8 e2e7 d8e7", "1. Kd1 Kd8 2. Rxe7 Kxe7"},
 };
 
 }  // namespace
@@ -180,6 +186,43 @@ TEST_F(ThinkingTest, StoredMoveThatIsNotGeneratedEndsTheVariation) {
     Move wrongKind = findMove("g1f3");
     wrongKind.kind = KIND_DOUBLE_STEP;
     EXPECT_EQ(variationOf(wrongKind), "");
+}
+
+// The moves of the walk that the thinking lines, UCI and pondering share:
+// the same moves as the text, cut at room, and from the table's move of the
+// position on the board the same line less its head.
+TEST_F(ThinkingTest, PrincipalVariationMoves) {
+    varno_test::setupFen(PINNED_ROOK);
+    Move head = storeLine("e1d1 e8d8 e2e7 d8e7");
+    Move line[8];
+    const Snapshot before = snapshot();
+    ASSERT_EQ(principalVariation(head, line, 8), 4);
+    expectUnchanged(before);
+    const char* const expected[] = {"e1d1", "e8d8", "e2e7", "d8e7"};
+    char text[8];
+    for (int i = 0; i < 4; i++) EXPECT_STREQ(moveToCoordinate(line[i], text), expected[i]) << i;
+    EXPECT_EQ(principalVariation(head, line, 2), 2);
+    EXPECT_EQ(principalVariation(head, line, 0), 0);
+
+    play(head);
+    const Snapshot afterHead = snapshot();
+    ASSERT_EQ(tableVariation(line, 8), 3);
+    expectUnchanged(afterHead);
+    for (int i = 0; i < 3; i++) EXPECT_STREQ(moveToCoordinate(line[i], text), expected[i + 1]) << i;
+    takeBack(1);
+
+    // A pinned piece's stored move ends the walk before it, also as the
+    // first move read from the table.
+    hashClear();
+    head = storeLine("e1d1 e7a7");
+    EXPECT_EQ(principalVariation(head, line, 8), 1);
+    play(head);
+    EXPECT_EQ(tableVariation(line, 8), 0);
+    takeBack(1);
+    hashClear();
+    play(head);
+    EXPECT_EQ(tableVariation(line, 8), 0);          // no entry
+    takeBack(1);
 }
 
 TEST_F(ThinkingTest, EntryWithoutMoveEndsTheVariation) {

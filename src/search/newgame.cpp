@@ -3,10 +3,9 @@
 #include "eval/eval.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
+#include "search/search.h"
 
 namespace varno {
-
-const char* const START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 
 Move rootMoves[MAX_MOVES];
 Move* rootMovesEnd = rootMoves;

@@ -1,4 +1,4 @@
-#include "front/front.h"
+#include "position/settings.h"
 
 namespace varno {
 
