@@ -55,6 +55,11 @@ char** xboardCommand(char** args);
 char** ignoredCommand(char** args);
 char** ignoredWithArgumentCommand(char** args);
 
+// Engine options (xboard_options.cpp): the "feature option" lines of
+// "protover" and the "option" command.
+void printXboardOptionFeatures();
+char** optionCommand(char** args);
+
 // Developer commands (commands_developer.cpp).
 char** minmaxbookCommand(char** args);
 char** testWordCommand(char** args);

@@ -55,13 +55,15 @@ static const char* const FEATURES_BEFORE_NAME[] = {
 static const char* const FEATURES_AFTER_NAME[] = {
     "feature variants=\"normal\"",
     "feature name=1",
-    "feature done=1\n",
 };
 
+// The engine options come last, just before "done".
 char** protoverCommand(char**) {
     for (const char* feature : FEATURES_BEFORE_NAME) puts(feature);
     printf("feature myname=\"Varno %s by Quennick %s\"\n", VERSION_TEXT, BUILD_DATE_TEXT);
     for (const char* feature : FEATURES_AFTER_NAME) puts(feature);
+    printXboardOptionFeatures();
+    puts("feature done=1\n");
     return nullptr;
 }
 

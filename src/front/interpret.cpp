@@ -43,6 +43,7 @@ static const Command COMMANDS[] = {
     {"nobook", nobookCommand, KEEPS_PONDER},
     {"ping", pingCommand, KEEPS_PONDER},
     {"protover", protoverCommand, KEEPS_PONDER},
+    {"option", optionCommand, KEEPS_PONDER},
     {"variant", variantCommand, KEEPS_PONDER},
     {"result", resultCommand, ENDS_PONDER},
     {"exit", exitCommand, ENDS_PONDER},

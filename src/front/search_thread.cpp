@@ -29,6 +29,8 @@ static pthread_cond_t searchWake = PTHREAD_COND_INITIALIZER;
 static bool searchRequested = false;
 
 int searchThreadDepth = 16384;   // 64 plies
+// The root options of the next search, prepared by the wake-up.
+static RootOptions threadRootOptions = DEFAULT_ROOT_OPTIONS;
 
 static void waitForRequest() {
     while (!searchRequested) pthread_cond_wait(&searchWake, &searchMutex);
@@ -46,7 +48,9 @@ void* searchThreadMain(void*) {
         timeStep();
     }
     for (;;) {
+        rootOptions = threadRootOptions;
         iterate(searchThreadDepth);
+        rootOptions = DEFAULT_ROOT_OPTIONS;
         searchFinished.store(true);
         waitForRequest();
     }
@@ -108,6 +112,7 @@ void wakeSearch() {
     searchRootSide = position.sideToMove;
     searchFinished.store(false);
     searchRequested = true;
+    prepareRootOptions(&threadRootOptions);
     armMoveTimeGuard();
     pthread_mutex_unlock(&searchMutex);
     pthread_cond_signal(&searchWake);

@@ -98,30 +98,38 @@ static void setPieceHashOption(int64_t mbytes) {
 
 static void setOwnBookOption(bool on) { bookDisabled = !on; }
 static void setPonderOption(bool on) { settings.ponder = on ? 1 : 0; }
+static void setMultiPvOption(int64_t lines) { uciMultiPv = static_cast<int>(lines); }
+static void setLimitStrengthOption(bool on) { strengthLimited = on; }
+static void setEloOption(int64_t elo) { strengthElo = static_cast<int>(elo); }
 
-// A spin option sets a table size in MBytes; a check option a switch.  The
-// defaults are the sizes start-up requests and the switches' initial values.
+// A spin option sets a number (a table size in MBytes, a count, a level),
+// a check option a switch.  The defaults are the sizes start-up requests and
+// the initial values of what they set.
 struct UciOption {
     const char* name;
     bool spin;
-    int defaultValue;   // spin: MBytes; check: 1 true, 0 false
+    int defaultValue;   // spin: the number; check: 1 true, 0 false
+    int smallest, largest;
     void (*setSpin)(int64_t);
     void (*setCheck)(bool);
 };
 
 static const UciOption UCI_OPTIONS[] = {
-    {"Hash", true, 32, setHashOption, nullptr},
-    {"PawnHash", true, 8, setPawnHashOption, nullptr},
-    {"PieceHash", true, 8, setPieceHashOption, nullptr},
-    {"OwnBook", false, 1, nullptr, setOwnBookOption},
-    {"Ponder", false, 1, nullptr, setPonderOption},
+    {"Hash", true, 32, SMALLEST_TABLE_MBYTES, LARGEST_TABLE_MBYTES, setHashOption, nullptr},
+    {"PawnHash", true, 8, SMALLEST_TABLE_MBYTES, LARGEST_TABLE_MBYTES, setPawnHashOption, nullptr},
+    {"PieceHash", true, 8, SMALLEST_TABLE_MBYTES, LARGEST_TABLE_MBYTES, setPieceHashOption, nullptr},
+    {"OwnBook", false, 1, 0, 1, nullptr, setOwnBookOption},
+    {"Ponder", false, 1, 0, 1, nullptr, setPonderOption},
+    {"MultiPV", true, 1, 1, MAX_ROOT_LINES, setMultiPvOption, nullptr},
+    {"UCI_LimitStrength", false, 0, 0, 1, nullptr, setLimitStrengthOption},
+    {"UCI_Elo", true, LEVEL_ELO_MAX, LEVEL_ELO_MIN, LEVEL_ELO_MAX, setEloOption, nullptr},
 };
 
 static void printOptions() {
     for (const UciOption& option : UCI_OPTIONS) {
         if (option.spin)
             printf("option name %s type spin default %d min %d max %d\n", option.name,
-                   option.defaultValue, SMALLEST_TABLE_MBYTES, LARGEST_TABLE_MBYTES);
+                   option.defaultValue, option.smallest, option.largest);
         else
             printf("option name %s type check default %s\n", option.name,
                    option.defaultValue ? "true" : "false");
@@ -174,18 +182,18 @@ void uciSetoptionCommand(char** args) {
         printf("info string setoption: no option named %s\n", name);
         return;
     }
-    // The tables are sized while the search thread is idle; a "go" still
-    // running is answered first.
+    // The tables are sized while the search thread is idle, and the other
+    // options hold from the next search on; a "go" still running is
+    // answered first.
     finishUciGo();
     if (option->spin) {
-        int64_t mbytes;
-        if (!readWholeNumber(value, &mbytes) || mbytes < SMALLEST_TABLE_MBYTES ||
-            mbytes > LARGEST_TABLE_MBYTES) {
+        int64_t number;
+        if (!readWholeNumber(value, &number) || number < option->smallest || number > option->largest) {
             printf("info string setoption: %s takes a whole number from %d to %d, not %s\n",
-                   option->name, SMALLEST_TABLE_MBYTES, LARGEST_TABLE_MBYTES, value);
+                   option->name, option->smallest, option->largest, value);
             return;
         }
-        option->setSpin(mbytes);
+        option->setSpin(number);
     } else {
         if (strcasecmp(value, "true") == 0) {
             option->setCheck(true);
@@ -265,6 +273,7 @@ bool startUciIfFirst(char** words) {
 
     uciMode = true;
     thinkingReporter = uciThinking;
+    linesReporter = uciLines;
     // Start-up leaves Black to move for xboard's sake; UCI starts with the
     // start position as it stands.
     setupStartPosition();

@@ -141,6 +141,8 @@ inline int extension(const Move& m, int depth, bool fewMoves) {
 
 }  // namespace
 
+uint64_t searchNodeStop = UINT64_MAX;
+
 int nullMoveMaterial(const Position* pos) {
     const int s = pos->sideToMove > 0 ? 1 : -1;
     const PieceList* lists = pos->pieceLists + 6;
@@ -160,6 +162,11 @@ float alphaBeta(Position* pos, int nullReduction, bool verify, float alpha, floa
             abortSearch.store(1, std::memory_order_relaxed);
             return 0.0f;
         }
+    }
+    // A weaker level's node budget ends the search like a time-out.
+    if (moves + qMoves >= searchNodeStop) {
+        abortSearch.store(1, std::memory_order_relaxed);
+        return 0.0f;
     }
 
     // 2-3. Repetition of a game or path position, fifty-move rule.

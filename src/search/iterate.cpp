@@ -3,6 +3,7 @@
 // legal move or the clock ends the search.
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "book/book.h"
 #include "eval/eval.h"
@@ -69,11 +70,12 @@ bool softTimeUp(bool firstMove) {
     return clockMicros() > searchStartTime + softTimeLimit + TIME_ALLOWANCE;
 }
 
-// One iteration over the root list; illegal moves are deleted, each new
-// best move goes to the front.  Returns the new end of the list.
+// One iteration over the root list; illegal moves are deleted.  A move that
+// joins the lines (with one line: each new best move) takes its rank's place
+// at the front of the list.  Returns the new end of the list.
 Move* searchRoot(Position* pos, Move* first, Move* last) {
     const int32_t side = pos->sideToMove;
-    float a = -128.0f;
+    beginRootLines();
     Move* m = first;
     while (m < last) {
         makeMove(pos, *m);
@@ -83,22 +85,28 @@ Move* searchRoot(Position* pos, Move* first, Move* last) {
             --last;
             continue;
         }
+        const float threshold = rootLineThreshold();
+        const float a = threshold > -128.0f ? threshold : -128.0f;
         pos->sideToMove = -side;
         const float v = -alphaBeta(pos, settings.nullMoveReduction, true, -128.0f, -a,
                                    iterationDepth - 256);
         pos->sideToMove = side;
         unmakeMove(pos);
 
-        if (v > rootBestScore && !aborted()) {
-            rootBestMove = *m;
-            rootBestScore = v;
-            printThinking(rootBestMove, rootBestScore, iterationDepth);
-            const Move best = *m;
-            std::memmove(first + 1, first, static_cast<size_t>(m - first) * sizeof(Move));
-            *first = best;
-            recordSolution(best);
-            if (v >= 128.0f && iterationDepth > 512) return last;
-            if (v > a) a = v;
+        if (v > threshold && !aborted()) {
+            const Move entering = *m;
+            const int rank = insertRootLine(entering, v, iterationDepth);
+            std::memmove(first + rank + 1, first + rank,
+                         static_cast<size_t>(m - first - rank) * sizeof(Move));
+            first[rank] = entering;
+            if (rank == 0) {
+                rootBestMove = entering;
+                rootBestScore = v;
+                if (rootOptions.shownLines <= 1) printThinking(rootBestMove, rootBestScore, iterationDepth);
+                recordSolution(entering);
+            }
+            // The last line is a mate: no other move can join the lines.
+            if (rootLineThreshold() >= 128.0f && iterationDepth > 512) return last;
         }
         if (softTimeUp(m == first)) {
             raiseAbort();
@@ -107,6 +115,24 @@ Move* searchRoot(Position* pos, Move* first, Move* last) {
         ++m;
     }
     return last;
+}
+
+// The last report: the lines (a weaker level plays one of them, which then
+// stands first), or the best move as every iteration has reported it.
+void reportSearchEnd() {
+    RootLine lines[MAX_ROOT_LINES];
+    const int count = finalRootLines(lines);
+    if (count > 1 && rootOptions.choiceMargin > 0.0f) {
+        const int chosen = chooseLineAtRandom(lines, count, rootOptions.choiceMargin, levelRandom);
+        std::swap(lines[0], lines[chosen]);
+        rootBestMove = lines[0].move;
+        rootBestScore = lines[0].score;
+    }
+    if (rootOptions.shownLines > 1 && count > 0) {
+        printRootLines(lines, count < rootOptions.shownLines ? count : rootOptions.shownLines);
+        return;
+    }
+    printThinking(rootBestMove, rootBestScore, iterationDepth);
 }
 
 bool firstLegalMove(Position* pos, const Move* first, const Move* last, Move* out) {
@@ -127,6 +153,8 @@ void iterate(int maxDepth) {
 
     abortSearch.store(0, std::memory_order_relaxed);
     moves = qMoves = Pos = qPos = 0;
+    searchNodeStop = rootOptions.nodeBudget != 0 ? rootOptions.nodeBudget : UINT64_MAX;
+    startRootLines();
     solutionTime = 0;
     rootBestMove.from = rootBestMove.to = 0;
 
@@ -138,7 +166,7 @@ void iterate(int maxDepth) {
     resetCheckMaps(pos);
     if (!bookDisabled) {
         Move bookList[MAX_MOVES];
-        Move* const bookEnd = bookMoves(pos, bookList);
+        Move* const bookEnd = restrictRootMoves(bookList, bookMoves(pos, bookList));
         if (bookEnd != bookList) {
             rootBestMove = chooseBookMove(bookList, bookEnd);
             return;
@@ -150,6 +178,7 @@ void iterate(int maxDepth) {
     Move list[MAX_MOVES];
     Move* end = generateMoves(pos, list);
     Pos += static_cast<uint64_t>(end - list);
+    end = restrictRootMoves(list, end);
     if (end - list > 1) sortMoves(list, end - 1, pos->sideToMove);  // last entry inclusive
 
     searchStartTime = clockMicros();
@@ -175,14 +204,20 @@ void iterate(int maxDepth) {
         }
         end = searchRoot(pos, list, end);
         rootMoveCount = static_cast<int>(end - list);
-        if (std::abs(static_cast<int>(rootBestScore)) > 128 || aborted() || rootMoveCount <= 1)
-            break;
+        if (aborted()) break;
+        completeRootLines();
+        // One root move needs no deeper search, unless the moves to search
+        // were chosen (an analysis of one move).
+        if (rootLinesAllMates() || (rootMoveCount <= 1 && rootOptions.searchMoveCount == 0)) break;
         previousBestScore = rootBestScore;
         iterationDepth += 256;
         if (iterationDepth > maxDepth) {
             iterationDepth -= 1;
             break;
         }
+        // Several lines are reported once their iteration is complete (the
+        // last iteration's by the end of the search).
+        if (rootOptions.shownLines > 1) printRootLines(rootLines, rootLineCount);
     }
     // An iteration stopped before its first root move came back has no
     // score of its own (-512 would read as being mated): the best move is
@@ -194,7 +229,7 @@ void iterate(int maxDepth) {
     // plays the first legal move of the sorted list instead.
     if (aborted() && isNoMove(rootBestMove) && firstLegalMove(pos, list, end, &rootBestMove))
         rootBestScore = previousBestScore;
-    printThinking(rootBestMove, rootBestScore, iterationDepth);
+    reportSearchEnd();
 }
 
 }  // namespace varno

@@ -78,6 +78,69 @@ extern float previousBestScore;
 extern int rootMoveCount;
 void iterate(int maxDepth);
 
+// --- Root options: several best lines, restricted root moves, weaker play ---
+// The root search can rank several root moves with exact scores (each is
+// searched with the window that opens at the score of the last of the lines
+// so far, so it either joins the lines with its exact score or is known to
+// be worse), search only some of the root moves, stop after a number of
+// nodes, and play a move a little below the best.  The defaults are one
+// line, every move, no node budget and always the best move: the search as
+// it has always been.  Every caller of iterate but the search thread keeps
+// the defaults.
+constexpr int MAX_ROOT_LINES = 64;
+struct RootOptions {
+    int lines;                 // root moves ranked with exact scores, 1..MAX_ROOT_LINES
+    int shownLines;            // of them reported (1: a thinking line at every new best move)
+    uint64_t nodeBudget;       // nodes (moves + qMoves) after which the search stops; 0 none
+    float choiceMargin;        // pawns below the best line a move may be chosen at random; 0 never
+    int searchMoveCount;       // 0: every root move
+    Move searchMoves[MAX_MOVES];
+};
+constexpr RootOptions DEFAULT_ROOT_OPTIONS = {1, 1, 0, 0.0f, 0, {}};
+// The options of the running search (read by iterate on its own thread).
+extern RootOptions rootOptions;
+
+// A ranked root move: its exact score and the depth (1/256 ply) of the
+// iteration that found it.
+struct RootLine {
+    Move move;
+    float score;
+    int depth;
+};
+// The lines of the current iteration, best first.
+extern RootLine rootLines[MAX_ROOT_LINES];
+extern int rootLineCount;
+// A search starts without lines; each iteration starts its own.
+void startRootLines();
+void beginRootLines();
+// A root move must score above this to join the lines (-512 until there
+// are as many lines as wanted).
+float rootLineThreshold();
+// Ranks a move that scored above the threshold; returns its place, 0 best.
+int insertRootLine(const Move& move, float score, int depth);
+// True when every line holds a mate score (no line needs more depth).
+bool rootLinesAllMates();
+// The iteration has searched every root move: its lines are kept.
+void completeRootLines();
+// What the search reports and plays from at its end: this iteration's
+// lines, then the last complete iteration's lines of the moves this
+// iteration has not ranked yet, at most rootOptions.lines.
+int finalRootLines(RootLine* out);
+// Removes the root moves that are not among rootOptions.searchMoves (when
+// there are any); returns the new end of the list.
+Move* restrictRootMoves(Move* first, Move* last);
+
+// A weaker level's choice among the lines: each line's score is raised by
+// margin times a number in [0, 1) from random (one per line), and the line
+// with the highest raised score is played.  Lines more than margin below
+// the best are never chosen; margin 0 always chooses the first.
+int chooseLineAtRandom(const RootLine* lines, int count, float margin, uint64_t (*random)());
+// The generator the engine uses for that choice (seeded once per run).
+uint64_t levelRandom();
+
+// The search stops (as on a time-out) once moves + qMoves reach this count:
+// a weaker level's node budget, UINT64_MAX without one.  Set by iterate.
+extern uint64_t searchNodeStop;
 float alphaBeta(Position* pos, int nullReduction, bool verify, float alpha, float beta, int depth);
 // The depth extension alphaBeta gives move m at a node of the given depth
 // with moveCount generated moves (1/256 ply).
@@ -106,6 +169,12 @@ extern RelaxedAtomic<bool> postEnabled;
 extern RelaxedAtomic<bool> gameLogEnabled;
 extern FILE* gameLogFile;
 void printThinking(Move head, float score, int depth);
+// Reports several lines (best first) with the same time and node count:
+// to linesReporter when one is set (UCI), otherwise the first line as a
+// thinking line; the game log gets the first line.
+void printRootLines(const RootLine* lines, int count);
+using LinesReporter = void (*)(const RootLine* lines, int count, int64_t elapsedMicros);
+extern LinesReporter linesReporter;
 // The principal variation from head through the table's best moves; out
 // needs VARIATION_TEXT_ROOM bytes.
 constexpr int VARIATION_TEXT_ROOM = 128 * 1024;

@@ -10,6 +10,7 @@ namespace varno {
 
 RelaxedAtomic<bool> postEnabled = false;
 ThinkingReporter thinkingReporter = nullptr;
+LinesReporter linesReporter = nullptr;
 
 constexpr int MAX_VARIATION = 16384;
 
@@ -135,6 +136,13 @@ const char* scoreText(float score) {
     return buffer;
 }
 
+static void logThinking(float score, int depth, int64_t elapsed) {
+    if (gameLogEnabled && gameLogFile) {
+        fprintf(gameLogFile, "%4.1f %s %8.1f %s\n", depth / 256.0, scoreText(score),
+                elapsed / 1000000.0, variationBuffer);
+    }
+}
+
 void printThinking(Move head, float score, int depth) {
     variationText(head, variationBuffer);
     int64_t elapsed = clockMicros() - searchStartTime;
@@ -144,9 +152,20 @@ void printThinking(Move head, float score, int depth) {
         printf("%2d %5.0f %8.0f %12lld %s\n", depth / 256, 100 * score, elapsed / 10000.0,
                static_cast<long long>(moves + qMoves), variationBuffer);
     }
+    logThinking(score, depth, elapsed);
+}
+
+void printRootLines(const RootLine* lines, int count) {
+    if (count < 1) return;
+    if (!linesReporter) {
+        printThinking(lines[0].move, lines[0].score, lines[0].depth);
+        return;
+    }
+    const int64_t elapsed = clockMicros() - searchStartTime;
+    linesReporter(lines, count, elapsed);
     if (gameLogEnabled && gameLogFile) {
-        fprintf(gameLogFile, "%4.1f %s %8.1f %s\n", depth / 256.0, scoreText(score),
-                elapsed / 1000000.0, variationBuffer);
+        variationText(lines[0].move, variationBuffer);
+        logThinking(lines[0].score, lines[0].depth, elapsed);
     }
 }
 

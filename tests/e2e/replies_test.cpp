@@ -29,6 +29,8 @@ const char* const FEATURES =
     "feature myname=\"Varno 0.5.1 RW by Quennick [04-04-10]\"\n"
     "feature variants=\"normal\"\n"
     "feature name=1\n"
+    "feature option=\"Limit Strength -check 0\"\n"
+    "feature option=\"Elo -spin 2200 1000 2200\"\n"
     "feature done=1\n\n";
 
 const char* const HELP =

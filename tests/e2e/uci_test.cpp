@@ -27,6 +27,9 @@ const char* const UCI_IDENTITY =
     "option name PieceHash type spin default 8 min 1 max 4096\n"
     "option name OwnBook type check default true\n"
     "option name Ponder type check default true\n"
+    "option name MultiPV type spin default 1 min 1 max 64\n"
+    "option name UCI_LimitStrength type check default false\n"
+    "option name UCI_Elo type spin default 2200 min 1000 max 2200\n"
     "uciok\n";
 
 // What a run prints before its first line: the banner and the newline of
@@ -379,12 +382,14 @@ TEST(UciSession, GoWithBadArgumentsStillSearches) {
     EngineProcess engine;
     startUci(&engine);
     std::string output = searchOf(&engine, BACK_RANK_FEN +
-                                               "\ngo wtime 100000 btime -5 winc x searchmoves a1a2 g1f1 depth 3 "
+                                               "\ngo wtime 100000 btime -5 winc x searchmoves a1a9 e2e4 depth 3 "
                                                "mate frog\n");
     EXPECT_EQ(output.substr(0, output.find("info depth")),
               "info string go: btime -5 is negative, taken as 0\n"
               "info string go: winc needs a number, not x\n"
-              "info string go: searchmoves is not supported, every move is searched\n"
+              "info string go: searchmoves: a1a9 is no legal move, left out\n"
+              "info string go: searchmoves: e2e4 is no legal move, left out\n"
+              "info string go: searchmoves lists no legal move, every move is searched\n"
               "info string go: mate needs a number, not frog\n");
     EXPECT_EQ(lastLine(output), "bestmove a1a8");
     sendText(&engine, "quit\n");

@@ -1,0 +1,72 @@
+// Strength levels and the options of the search thread's root searches.
+//
+// A level is an Elo figure.  It buys a number of nodes per move, doubling
+// every LEVEL_ELO_PER_DOUBLING, and below LEVEL_CHOICE_ELO also the choice
+// of a move among the few best at random, with a margin that grows as the
+// level falls: such a level searches several root lines and plays one that
+// is close to the best, so that its mistakes are moves that look almost as
+// good, not moves at random.  A node budget, unlike a time, makes the level
+// the same on every machine and under any load; the clock still ends a
+// search first when it is shorter.
+//
+// The level applies to every search of the engine's move, pondering
+// included; analysis (xboard "analyze", UCI "go infinite") is always at
+// full strength.  The figures were calibrated in matches; README.md says
+// how.
+#include <cmath>
+
+#include "front/front.h"
+#include "search/search.h"
+
+namespace varno {
+
+bool strengthLimited = false;
+int strengthElo = LEVEL_ELO_MAX;
+int uciMultiPv = 1;
+Move uciSearchMoves[MAX_MOVES];
+int uciSearchMoveCount = 0;
+bool uciAnalysis = false;
+
+namespace {
+
+constexpr double LEVEL_NODES_AT_MIN = 400.0;       // nodes per move at LEVEL_ELO_MIN
+constexpr double LEVEL_ELO_PER_DOUBLING = 100.0;
+constexpr int LEVEL_CHOICE_ELO = 1600;              // below it, the random choice
+constexpr float LEVEL_MARGIN_AT_MIN = 1.2f;         // pawns, at LEVEL_ELO_MIN
+constexpr int LEVEL_CHOICE_LINES = 4;
+
+}  // namespace
+
+StrengthLevel strengthLevel(int elo) {
+    if (elo < LEVEL_ELO_MIN) elo = LEVEL_ELO_MIN;
+    if (elo > LEVEL_ELO_MAX) elo = LEVEL_ELO_MAX;
+    StrengthLevel level;
+    level.nodeBudget = static_cast<uint64_t>(
+        std::llround(LEVEL_NODES_AT_MIN * std::exp2((elo - LEVEL_ELO_MIN) / LEVEL_ELO_PER_DOUBLING)));
+    if (elo < LEVEL_CHOICE_ELO) {
+        level.lines = LEVEL_CHOICE_LINES;
+        level.choiceMargin = LEVEL_MARGIN_AT_MIN * static_cast<float>(LEVEL_CHOICE_ELO - elo) /
+                             static_cast<float>(LEVEL_CHOICE_ELO - LEVEL_ELO_MIN);
+    } else {
+        level.lines = 1;
+        level.choiceMargin = 0.0f;
+    }
+    return level;
+}
+
+void prepareRootOptions(RootOptions* options) {
+    *options = DEFAULT_ROOT_OPTIONS;
+    if (uciMode) {
+        options->lines = options->shownLines = uciMultiPv;
+        options->searchMoveCount = uciSearchMoveCount;
+        for (int i = 0; i < uciSearchMoveCount; i++) options->searchMoves[i] = uciSearchMoves[i];
+    }
+    const bool analysis = uciMode ? uciAnalysis : settings.mode == MODE_ANALYZE;
+    if (!strengthLimited || analysis) return;
+    const StrengthLevel level = strengthLevel(strengthElo);
+    options->nodeBudget = level.nodeBudget;
+    if (level.lines > options->lines) options->lines = level.lines;
+    options->choiceMargin = level.choiceMargin;
+}
+
+}  // namespace varno
