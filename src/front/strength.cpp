@@ -29,8 +29,8 @@ bool uciAnalysis = false;
 
 namespace {
 
-constexpr double LEVEL_NODES_AT_MIN = 400.0;       // nodes per move at LEVEL_ELO_MIN
-constexpr double LEVEL_ELO_PER_DOUBLING = 100.0;
+constexpr double LEVEL_NODES_AT_MIN = 330.0;       // nodes per move at LEVEL_ELO_MIN
+constexpr double LEVEL_ELO_PER_DOUBLING = 120.0;
 constexpr int LEVEL_CHOICE_ELO = 1600;              // below it, the random choice
 constexpr float LEVEL_MARGIN_AT_MIN = 1.2f;         // pawns, at LEVEL_ELO_MIN
 constexpr int LEVEL_CHOICE_LINES = 4;

@@ -25,6 +25,13 @@ uint32_t pollCounter = 0;
 
 inline bool aborted() { return abortSearch.load(std::memory_order_relaxed) != 0; }
 
+// Raises the abort flag once the node budget is spent.
+inline bool nodeBudgetSpent() {
+    if (moves + qMoves < searchNodeStop) return false;
+    abortSearch.store(1, std::memory_order_relaxed);
+    return true;
+}
+
 // A score above 128 is a mate; it loses one for every ply it travels up.
 inline float mateDistance(float v) { return v > MATE_BOUND ? v - 1.0f : v; }
 
@@ -164,10 +171,7 @@ float alphaBeta(Position* pos, int nullReduction, bool verify, float alpha, floa
         }
     }
     // A weaker level's node budget ends the search like a time-out.
-    if (moves + qMoves >= searchNodeStop) {
-        abortSearch.store(1, std::memory_order_relaxed);
-        return 0.0f;
-    }
+    if (nodeBudgetSpent()) return 0.0f;
 
     // 2-3. Repetition of a game or path position, fifty-move rule.
     const int repSlot = repetitionSlot(pos);
@@ -293,7 +297,10 @@ float alphaBeta(Position* pos, int nullReduction, bool verify, float alpha, floa
                 v = estimate;
             }
         }
-        if (aborted()) {
+        // The budget is looked at after every move too: the quiescence
+        // searches of a node's horizon moves can add up to thousands of
+        // nodes that no alpha-beta node would otherwise count.
+        if (aborted() || nodeBudgetSpent()) {
             *mark = 0;
             return mateDistance(best);
         }
