@@ -29,10 +29,11 @@ bool uciAnalysis = false;
 
 namespace {
 
-constexpr double LEVEL_NODES_AT_MIN = 330.0;       // nodes per move at LEVEL_ELO_MIN
-constexpr double LEVEL_ELO_PER_DOUBLING = 120.0;
+constexpr int LEVEL_ANCHOR_ELO = 1700;
+constexpr double LEVEL_ANCHOR_NODES = 33000.0;      // nodes per move at LEVEL_ANCHOR_ELO
+constexpr double LEVEL_ELO_PER_DOUBLING = 200.0;
 constexpr int LEVEL_CHOICE_ELO = 1600;              // below it, the random choice
-constexpr float LEVEL_MARGIN_AT_MIN = 1.2f;         // pawns, at LEVEL_ELO_MIN
+constexpr float LEVEL_MARGIN_AT_MIN = 2.0f;         // pawns, at LEVEL_ELO_MIN
 constexpr int LEVEL_CHOICE_LINES = 4;
 
 }  // namespace
@@ -42,7 +43,7 @@ StrengthLevel strengthLevel(int elo) {
     if (elo > LEVEL_ELO_MAX) elo = LEVEL_ELO_MAX;
     StrengthLevel level;
     level.nodeBudget = static_cast<uint64_t>(
-        std::llround(LEVEL_NODES_AT_MIN * std::exp2((elo - LEVEL_ELO_MIN) / LEVEL_ELO_PER_DOUBLING)));
+        std::llround(LEVEL_ANCHOR_NODES * std::exp2((elo - LEVEL_ANCHOR_ELO) / LEVEL_ELO_PER_DOUBLING)));
     if (elo < LEVEL_CHOICE_ELO) {
         level.lines = LEVEL_CHOICE_LINES;
         level.choiceMargin = LEVEL_MARGIN_AT_MIN * static_cast<float>(LEVEL_CHOICE_ELO - elo) /

@@ -53,6 +53,7 @@ int insertRootLine(const Move& move, float score, int depth) {
     const int k = wantedLines();
     int rank = 0;
     while (rank < rootLineCount && rootLines[rank].score >= score) rank++;
+    if (rank >= k) return k;   // not above the threshold: no line
     const int kept = rootLineCount < k ? rootLineCount : k - 1;
     std::memmove(rootLines + rank + 1, rootLines + rank,
                  static_cast<size_t>(kept - rank) * sizeof(RootLine));

@@ -116,7 +116,9 @@ void beginRootLines();
 // A root move must score above this to join the lines (-512 until there
 // are as many lines as wanted).
 float rootLineThreshold();
-// Ranks a move that scored above the threshold; returns its place, 0 best.
+// Ranks a move that scored above the threshold; returns its place, 0 best
+// (a score not above it changes nothing and returns the number of lines
+// wanted).
 int insertRootLine(const Move& move, float score, int depth);
 // True when every line holds a mate score (no line needs more depth).
 bool rootLinesAllMates();

@@ -74,7 +74,7 @@ long long lastThinkingNodes(const std::string& output) {
     return nodes;
 }
 
-// The lowest level plays its move after a few hundred nodes on the normal
+// The lowest level plays its move after a few thousand nodes on the normal
 // clock of five minutes (full strength searches millions); analysis at the
 // same level is at full strength.
 TEST(StrengthLevel, XboardGameSearchesStopAtTheBudget) {
@@ -85,8 +85,8 @@ TEST(StrengthLevel, XboardGameSearchesStopAtTheBudget) {
     ASSERT_TRUE(waitForOutput(&engine, "\nmove ", 10)) << engine.output;
     collectOutput(&engine, 0.2);
     const long long nodes = lastThinkingNodes(engine.output);
-    EXPECT_GE(nodes, 330) << engine.output;
-    EXPECT_LT(nodes, 330 + 3000) << engine.output;
+    EXPECT_GE(nodes, 2917) << engine.output;
+    EXPECT_LT(nodes, 2917 + 3000) << engine.output;
 
     size_t from = engine.output.size();
     sendText(&engine, std::string("force\nsetboard ") + MIDDLEGAME + "\nanalyze\n");

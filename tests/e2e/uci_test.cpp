@@ -478,9 +478,9 @@ long long nodesOf(const std::string& infoLine) {
     return std::stoll(nodes[1]);
 }
 
-// The lowest level stops at its node budget whatever the depth asked for;
-// "go infinite" is analysis, at full strength; the level off is full
-// strength again.
+// The lowest level stops at its node budget (2917 nodes) whatever the depth
+// asked for; "go infinite" is analysis, at full strength; the level off is
+// full strength again.
 TEST(UciSession, LimitStrengthStopsAtTheNodeBudget) {
     EngineProcess engine;
     startUci(&engine);
@@ -491,8 +491,8 @@ TEST(UciSession, LimitStrengthStopsAtTheNodeBudget) {
     expectInfoLinesWellFormed(output);
     std::vector<std::string> lines = linesOf(output);
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_GE(nodesOf(lines[lines.size() - 2]), 330) << output;
-    EXPECT_LT(nodesOf(lines[lines.size() - 2]), 330 + 3000) << output;
+    EXPECT_GE(nodesOf(lines[lines.size() - 2]), 2917) << output;
+    EXPECT_LT(nodesOf(lines[lines.size() - 2]), 2917 + 3000) << output;
     EXPECT_EQ(output.find("multipv"), std::string::npos) << "the level's own lines are not shown";
 
     sendText(&engine, middlegame + "go infinite\n");

@@ -53,11 +53,12 @@ TEST(StrengthLevel, StrongerLevelsSearchMoreAndChooseLess) {
     EXPECT_EQ(last.choiceMargin, 0.0f);
 }
 
-// The figures the calibration measured: a doubling per 120 Elo.
+// The figures the calibration fixed: 33,000 nodes at 1700, twice as many
+// every 200 Elo; outside the range the nearest end.
 TEST(StrengthLevel, NodeBudgetsAndRange) {
     struct Case { int elo; uint64_t nodes; };
-    for (const Case& c : {Case{LEVEL_ELO_MIN - 500, 330}, Case{1000, 330}, Case{1120, 660}, Case{1600, 10560},
-                          Case{2200, 337920}, Case{LEVEL_ELO_MAX + 1, 337920}})
+    for (const Case& c : {Case{LEVEL_ELO_MIN - 500, 2917}, Case{1000, 2917}, Case{1100, 4125}, Case{1500, 16500},
+                          Case{1700, 33000}, Case{2200, 186676}, Case{LEVEL_ELO_MAX + 1, 186676}})
         EXPECT_EQ(strengthLevel(c.elo).nodeBudget, c.nodes) << c.elo;
 }
 

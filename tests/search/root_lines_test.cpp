@@ -100,7 +100,8 @@ TEST(RootLines, AllMatesOnlyWhenEveryLineIsOne) {
     EXPECT_TRUE(varno::rootLinesAllMates());
     varno::insertRootLine(fakeMove(2), 128.5f, 512);   // 128 when truncated: no mate
     EXPECT_FALSE(varno::rootLinesAllMates());
-    varno::insertRootLine(fakeMove(3), -509.0f, 512);  // below the threshold: not a line
+    EXPECT_EQ(varno::insertRootLine(fakeMove(3), -509.0f, 512), 2) << "below the threshold: no line";
+    EXPECT_EQ(rankedFroms(), (std::vector<int>{1, 2}));
     varno::beginRootLines();
     varno::insertRootLine(fakeMove(1), 511.0f, 768);
     varno::insertRootLine(fakeMove(3), -509.0f, 768);
