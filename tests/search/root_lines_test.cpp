@@ -361,6 +361,7 @@ TEST(RootLinesSearch, BookMovesAreRestrictedToo) {
 // same node count and move each time.
 TEST(RootLinesSearch, NodeBudgetStopsTheSearchThere) {
     RootOptionsGuard guard;
+    varno_test::initEngineOnce();   // the caches exist before they are wiped
     for (uint64_t budget : {300u, 5000u, 100000u}) {
         uint64_t nodes[2];
         std::string best[2];
