@@ -201,8 +201,8 @@ extern int searchThreadDepth;
 // --- Strength levels and root options (strength.cpp) ----------------------------
 // A weaker level ("UCI_LimitStrength"/"UCI_Elo", xboard's "Limit Strength"
 // and "Elo" options): an Elo figure from LEVEL_ELO_MIN to LEVEL_ELO_MAX.
-constexpr int LEVEL_ELO_MIN = 1000;
-constexpr int LEVEL_ELO_MAX = 2200;
+constexpr int LEVEL_ELO_MIN = 1100;
+constexpr int LEVEL_ELO_MAX = 1900;
 extern bool strengthLimited;
 extern int strengthElo;
 struct StrengthLevel {

@@ -29,10 +29,10 @@ bool uciAnalysis = false;
 
 namespace {
 
-constexpr int LEVEL_ANCHOR_ELO = 1700;
+constexpr int LEVEL_ANCHOR_ELO = 1590;
 constexpr double LEVEL_ANCHOR_NODES = 33000.0;      // nodes per move at LEVEL_ANCHOR_ELO
-constexpr double LEVEL_ELO_PER_DOUBLING = 200.0;
-constexpr int LEVEL_CHOICE_ELO = 1600;              // below it, the random choice
+constexpr double LEVEL_ELO_PER_DOUBLING = 146.0;
+constexpr int LEVEL_CHOICE_ELO = 1500;              // below it, the random choice
 constexpr float LEVEL_MARGIN_AT_MIN = 2.0f;         // pawns, at LEVEL_ELO_MIN
 constexpr int LEVEL_CHOICE_LINES = 4;
 

@@ -30,7 +30,7 @@ const char* const FEATURES =
     "feature variants=\"normal\"\n"
     "feature name=1\n"
     "feature option=\"Limit Strength -check 0\"\n"
-    "feature option=\"Elo -spin 2200 1000 2200\"\n"
+    "feature option=\"Elo -spin 1900 1100 1900\"\n"
     "feature done=1\n\n";
 
 const char* const HELP =

@@ -25,9 +25,9 @@ void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
 
 const OptionCase OPTION_CASES[] = {
     {"SetsAreSilent", "option Elo=1500\noption Limit Strength=1\noption Limit Strength=0\n", "\n\n\n"},
-    {"BadValues", "option Elo=999\noption Elo=2201\noption Elo=15x0\noption Elo=\noption Limit Strength=2\n",
-     "\n\nError (bad value): option Elo=999\n"
-     "\n\nError (bad value): option Elo=2201\n"
+    {"BadValues", "option Elo=1099\noption Elo=1901\noption Elo=15x0\noption Elo=\noption Limit Strength=2\n",
+     "\n\nError (bad value): option Elo=1099\n"
+     "\n\nError (bad value): option Elo=1901\n"
      "\n\nError (bad value): option Elo=15x0\n"
      "\n\nError (bad value): option Elo=\n"
      "\n\nError (bad value): option Limit Strength=2\n"},
@@ -46,7 +46,7 @@ const OptionCase OPTION_CASES[] = {
      "feature sigint=0\nfeature sigterm=0\nfeature reuse=0\nfeature analyze=1\nfeature colors=1\n"
      "feature ics=0\nfeature myname=\"Varno 0.5.1 RW by Quennick [04-04-10]\"\n"
      "feature variants=\"normal\"\nfeature name=1\n"
-     "feature option=\"Limit Strength -check 1\"\nfeature option=\"Elo -spin 1234 1000 2200\"\n"
+     "feature option=\"Limit Strength -check 1\"\nfeature option=\"Elo -spin 1234 1100 1900\"\n"
      "feature done=1\n\n"},
 };
 
@@ -80,13 +80,13 @@ long long lastThinkingNodes(const std::string& output) {
 TEST(StrengthLevel, XboardGameSearchesStopAtTheBudget) {
     EngineProcess engine;
     ASSERT_TRUE(startEngine(&engine));
-    sendText(&engine, std::string("option Limit Strength=1\noption Elo=1000\npost\nsetboard ") + MIDDLEGAME +
+    sendText(&engine, std::string("option Limit Strength=1\noption Elo=1100\npost\nsetboard ") + MIDDLEGAME +
                           "\ngo\n");
     ASSERT_TRUE(waitForOutput(&engine, "\nmove ", 10)) << engine.output;
     collectOutput(&engine, 0.2);
     const long long nodes = lastThinkingNodes(engine.output);
-    EXPECT_GE(nodes, 2917) << engine.output;
-    EXPECT_LT(nodes, 2917 + 3000) << engine.output;
+    EXPECT_GE(nodes, 3223) << engine.output;
+    EXPECT_LT(nodes, 3223 + 3000) << engine.output;
 
     size_t from = engine.output.size();
     sendText(&engine, std::string("force\nsetboard ") + MIDDLEGAME + "\nanalyze\n");

@@ -30,7 +30,7 @@ const char* const UCI_IDENTITY =
     "option name Ponder type check default true\n"
     "option name MultiPV type spin default 1 min 1 max 64\n"
     "option name UCI_LimitStrength type check default false\n"
-    "option name UCI_Elo type spin default 2200 min 1000 max 2200\n"
+    "option name UCI_Elo type spin default 1900 min 1100 max 1900\n"
     "uciok\n";
 
 // What a run prints before its first line: the banner and the newline of
@@ -458,15 +458,15 @@ TEST(UciSession, LineAndLevelOptionsRefuseBadValues) {
                        "setoption name MultiPV value 0\n"
                        "setoption name MultiPV value 65\n"
                        "setoption name multipv value 64\n"
-                       "setoption name UCI_Elo value 999\n"
-                       "setoption name UCI_Elo value 2201\n"
+                       "setoption name UCI_Elo value 1099\n"
+                       "setoption name UCI_Elo value 1901\n"
                        "setoption name UCI_Elo value 1500\n"
                        "setoption name UCI_LimitStrength value 1\n"
                        "setoption name UCI_LimitStrength value TRUE\n"),
               "info string setoption: MultiPV takes a whole number from 1 to 64, not 0\n"
               "info string setoption: MultiPV takes a whole number from 1 to 64, not 65\n"
-              "info string setoption: UCI_Elo takes a whole number from 1000 to 2200, not 999\n"
-              "info string setoption: UCI_Elo takes a whole number from 1000 to 2200, not 2201\n"
+              "info string setoption: UCI_Elo takes a whole number from 1100 to 1900, not 1099\n"
+              "info string setoption: UCI_Elo takes a whole number from 1100 to 1900, not 1901\n"
               "info string setoption: UCI_LimitStrength takes true or false, not 1\n");
     sendText(&engine, "quit\n");
     EXPECT_EQ(finishEngine(&engine), 0);
@@ -478,7 +478,7 @@ long long nodesOf(const std::string& infoLine) {
     return std::stoll(nodes[1]);
 }
 
-// The lowest level stops at its node budget (2917 nodes) whatever the depth
+// The lowest level stops at its node budget (3223 nodes) whatever the depth
 // asked for; "go infinite" is analysis, at full strength; the level off is
 // full strength again.
 TEST(UciSession, LimitStrengthStopsAtTheNodeBudget) {
@@ -487,12 +487,12 @@ TEST(UciSession, LimitStrengthStopsAtTheNodeBudget) {
     const std::string middlegame =
         "position fen r1bq1rk1/pp4bp/2np4/2p1p1p1/P1N1P3/1P1P1NP1/1BP1QPKP/1R3R2 w - -\n";
     std::string output = searchOf(&engine, "setoption name UCI_LimitStrength value true\n"
-                                           "setoption name UCI_Elo value 1000\n" + middlegame + "go depth 20\n");
+                                           "setoption name UCI_Elo value 1100\n" + middlegame + "go depth 20\n");
     expectInfoLinesWellFormed(output);
     std::vector<std::string> lines = linesOf(output);
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_GE(nodesOf(lines[lines.size() - 2]), 2917) << output;
-    EXPECT_LT(nodesOf(lines[lines.size() - 2]), 2917 + 3000) << output;
+    EXPECT_GE(nodesOf(lines[lines.size() - 2]), 3223) << output;
+    EXPECT_LT(nodesOf(lines[lines.size() - 2]), 3223 + 3000) << output;
     EXPECT_EQ(output.find("multipv"), std::string::npos) << "the level's own lines are not shown";
 
     sendText(&engine, middlegame + "go infinite\n");

@@ -53,12 +53,12 @@ TEST(StrengthLevel, StrongerLevelsSearchMoreAndChooseLess) {
     EXPECT_EQ(last.choiceMargin, 0.0f);
 }
 
-// The figures the calibration fixed: 33,000 nodes at 1700, twice as many
-// every 200 Elo; outside the range the nearest end.
+// The figures the calibration fixed: 33,000 nodes at 1590, twice as many
+// every 146 Elo; outside the range the nearest end.
 TEST(StrengthLevel, NodeBudgetsAndRange) {
     struct Case { int elo; uint64_t nodes; };
-    for (const Case& c : {Case{LEVEL_ELO_MIN - 500, 2917}, Case{1000, 2917}, Case{1100, 4125}, Case{1500, 16500},
-                          Case{1700, 33000}, Case{2200, 186676}, Case{LEVEL_ELO_MAX + 1, 186676}})
+    for (const Case& c : {Case{LEVEL_ELO_MIN - 500, 3223}, Case{1100, 3223}, Case{1246, 6445}, Case{1590, 33000},
+                          Case{1900, 143776}, Case{LEVEL_ELO_MAX + 1, 143776}})
         EXPECT_EQ(strengthLevel(c.elo).nodeBudget, c.nodes) << c.elo;
 }
 
@@ -88,10 +88,10 @@ TEST_F(StrengthSettings, LevelAppliesToGamesNotToAnalysis) {
         settings.mode = c.mode;
         uciAnalysis = c.infinite;
         strengthLimited = true;
-        strengthElo = 1000;
+        strengthElo = LEVEL_ELO_MIN;
         RootOptions options;
         prepareRootOptions(&options);
-        const StrengthLevel level = strengthLevel(1000);
+        const StrengthLevel level = strengthLevel(LEVEL_ELO_MIN);
         EXPECT_EQ(options.nodeBudget, c.limited ? level.nodeBudget : 0u) << c.uci << c.mode << c.infinite;
         EXPECT_EQ(options.lines, c.limited ? level.lines : 1);
         EXPECT_EQ(options.shownLines, 1) << "the level's own lines are not reported";
