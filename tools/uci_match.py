@@ -28,7 +28,7 @@ import threading
 import time
 
 INFO_PV = re.compile(r"info .*\bpv( [a-h][1-8][a-h][1-8][qrbn]?)+$")
-INFO_THINKING = re.compile(r"info depth \d+ score (cp -?\d+|mate -?\d+) time \d+ nodes \d+ nps \d+"
+INFO_THINKING = re.compile(r"info depth \d+( multipv \d+)? score (cp -?\d+|mate -?\d+) time \d+ nodes \d+ nps \d+"
                            r"( pv( [a-h][1-8][a-h][1-8][qrbn]?)+)?$")
 MOVE = re.compile(r"^[a-h][1-8][a-h][1-8][qrbn]?$")
 

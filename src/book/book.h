@@ -133,7 +133,9 @@ void seedPolyglotRandom(uint64_t seed);
 bool polyglotHasMove(Position* pos);
 
 // The root search's book move: the Polyglot book's first, then the own
-// book's.  False when neither has one.
-bool chooseRootBookMove(Position* pos, Move* out);
+// book's.  When [allowedFirst, allowedLast) holds moves, only those are
+// played (UCI's "go searchmoves").  False when neither book has one.
+bool chooseRootBookMove(Position* pos, const Move* allowedFirst, const Move* allowedLast,
+                        Move* out);
 
 }  // namespace varno

@@ -51,16 +51,30 @@ Move chooseBookMove(Move* list, Move* end) {
     }
 }
 
-bool chooseRootBookMove(Position* pos, Move* out) {
+static bool allowed(const Move& m, const Move* first, const Move* last) {
+    if (first == last) return true;
+    for (const Move* a = first; a < last; a++)
+        if (sameMove(m, *a)) return true;
+    return false;
+}
+
+bool chooseRootBookMove(Position* pos, const Move* allowedFirst, const Move* allowedLast,
+                        Move* out) {
     if (polyglotBookInUse()) {
         PolyglotMove polyglot[MAX_MOVES];
-        const int count = polyglotMoves(pos, polyglot);
+        int count = 0;
+        const int found = polyglotMoves(pos, polyglot);
+        for (int i = 0; i < found; i++)
+            if (allowed(polyglot[i].move, allowedFirst, allowedLast)) polyglot[count++] = polyglot[i];
         if (choosePolyglotMove(polyglot, count, out)) return true;
     }
     Move list[MAX_MOVES];
     Move* end = bookMoves(pos, list);
-    if (end == list) return false;
-    *out = chooseBookMove(list, end);
+    Move* kept = list;
+    for (Move* m = list; m < end; m++)
+        if (allowed(*m, allowedFirst, allowedLast)) *kept++ = *m;
+    if (kept == list) return false;
+    *out = chooseBookMove(list, kept);
     return true;
 }
 

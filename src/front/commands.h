@@ -34,7 +34,10 @@ char** debugCommand(char** args);
 char** bookCommand(char** args);
 char** nobookCommand(char** args);
 char** polybookCommand(char** args);
-char** optionCommand(char** args);
+// Puts the Polyglot book at path in use while the search thread is idle (a
+// running search is stopped, an analysis starts again with the new book);
+// returns the report of setPolyglotBook.
+const char* changePolyglotBook(const char* path, bool* failed);
 char** hashCommand(char** args);
 char** hashpCommand(char** args);
 char** hashaCommand(char** args);
@@ -60,6 +63,11 @@ char** ignoredCommand(char** args);
 char** ignoredWithArgumentCommand(char** args);
 char** ignoredLineCommand(char** args);
 char** hintCommand(char** args);
+
+// Engine options (xboard_options.cpp): the "feature option" lines of
+// "protover" and the "option" command.
+void printXboardOptionFeatures();
+char** optionCommand(char** args);
 
 // Developer commands (commands_developer.cpp).
 char** minmaxbookCommand(char** args);

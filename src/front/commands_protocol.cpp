@@ -71,7 +71,7 @@ char** protoverCommand(char**) {
     for (const char* feature : FEATURES_BEFORE_NAME) puts(feature);
     printf("feature myname=\"Varno %s by Quennick %s\"\n", VERSION_TEXT, BUILD_DATE_TEXT);
     for (const char* feature : FEATURES_AFTER_NAME) puts(feature);
-    printf("feature option=\"%s -file \"\n", POLYGLOT_OPTION_NAME);
+    printXboardOptionFeatures();
     puts("feature done=1\n");
     return nullptr;
 }

@@ -88,7 +88,7 @@ static void joinArguments(char** args, char* out, size_t room) {
 // The Polyglot book changes only while the search thread is idle: a running
 // search is stopped (in normal mode its move so far is played), and an
 // analysis starts again with the new book.
-static const char* changePolyglotBook(const char* path, bool* failed) {
+const char* changePolyglotBook(const char* path, bool* failed) {
     const bool analysing = settings.mode == MODE_ANALYZE && !isSearchIdle();
     stopSearch();
     const char* report = setPolyglotBook(path, failed);
@@ -102,24 +102,6 @@ char** polybookCommand(char** args) {
     joinArguments(args, path, sizeof path);
     bool failed;
     printf("\n%s\n\n", changePolyglotBook(path, &failed));
-    return nullptr;
-}
-
-// "option NAME=VALUE", the answer to the engine options of the feature
-// list.  A refused file is shown to the user by the GUI.
-char** optionCommand(char** args) {
-    char text[sizeof POLYGLOT_OPTION_NAME + POLYGLOT_PATH_ROOM + 1];
-    joinArguments(args, text, sizeof text);
-    char* equals = strchr(text, '=');
-    if (equals != nullptr) *equals = '\0';
-    if (equals == nullptr || strcmp(text, POLYGLOT_OPTION_NAME) != 0) {
-        printf("\nError (unknown option): %s\n", text);
-        return nullptr;
-    }
-    bool failed;
-    const char* report = changePolyglotBook(equals + 1, &failed);
-    if (failed) printf("tellusererror %s\n", report);
-    else printf("\n%s\n\n", report);
     return nullptr;
 }
 

@@ -174,8 +174,14 @@ void finishUciGo();
 // Drops what the position command remembers of the last game set up, so
 // that the next one sets up afresh.
 void forgetUciGame();
+// The legal move of the game position whose coordinate text is text (a
+// promotion letter in either case); false when there is none.
+bool findCoordinateMove(const char* text, Move* out);
 // UCI's thinkingReporter: every report as an "info" line.
 void uciThinking(Move head, float score, int depth, int64_t elapsedMicros);
+// Several lines as "info depth d multipv i ..." lines.
+struct RootLine;
+void uciLines(const RootLine* lines, int count, int64_t elapsedMicros);
 // Maximal depth, 1/256 ply, of the search thread's root searches (64 plies
 // unless a UCI "go depth" asks for less); set while the thread is idle.
 extern int searchThreadDepth;
@@ -193,6 +199,32 @@ constexpr char POLYGLOT_OPTION_NAME[] = "Polyglot Book";
 // outcome (valid until the next call); *failed tells a refused file.  The
 // search thread must be idle.
 const char* setPolyglotBook(const char* path, bool* failed);
+
+// --- Strength levels and root options (strength.cpp) ----------------------------
+// A weaker level ("UCI_LimitStrength"/"UCI_Elo", xboard's "Limit Strength"
+// and "Elo" options): an Elo figure from LEVEL_ELO_MIN to LEVEL_ELO_MAX.
+constexpr int LEVEL_ELO_MIN = 1100;
+constexpr int LEVEL_ELO_MAX = 1900;
+extern bool strengthLimited;
+extern int strengthElo;
+struct StrengthLevel {
+    uint64_t nodeBudget;     // nodes per move
+    int lines;               // root lines searched to choose from
+    float choiceMargin;      // pawns; 0: always the best move
+};
+StrengthLevel strengthLevel(int elo);
+// UCI's "MultiPV" and the "searchmoves", "nodes" (0: none) and "infinite"
+// of the last "go".
+extern int uciMultiPv;
+extern uint64_t uciNodeLimit;
+extern Move uciSearchMoves[MAX_MOVES];
+extern int uciSearchMoveCount;
+extern bool uciAnalysis;
+// The options of a search the search thread is about to start: UCI's lines,
+// root moves and node limit, and the level unless the search is an
+// analysis (the smaller node budget of the two counts).
+struct RootOptions;
+void prepareRootOptions(RootOptions* options);
 
 // --- Test suites and benchmarks ------------------------------------------------
 constexpr int BENCH_POSITION_COUNT = 33;

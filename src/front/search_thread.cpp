@@ -38,6 +38,8 @@ static bool firstWakeDone = false;
 
 int searchThreadDepth = 16384;   // 64 plies
 RelaxedAtomic<int32_t> gamePlyLimit = 0;
+// The root options of the next search, prepared by the wake-up.
+static RootOptions threadRootOptions = DEFAULT_ROOT_OPTIONS;
 
 constexpr int PLY = 256;
 
@@ -57,7 +59,9 @@ static void searchGame() {
 // searched joins the game's, which the clocks are charged with.
 static void runGameSearch() {
     searchNodeRate = settings.nodeRate;
+    rootOptions = threadRootOptions;
     searchGame();
+    rootOptions = DEFAULT_ROOT_OPTIONS;
     if (searchNodeRate != 0) nodeTimeSpent += nodeTime(moves + qMoves, searchNodeRate);
     searchNodeRate = 0;
     searchNodeDeadline = 0;
@@ -167,6 +171,7 @@ void wakeSearch(const char* logNote) {
     searchFinished.store(false);
     rootBestMove = Move{};
     snprintf(gameLogNote, sizeof gameLogNote, "%s", logNote != nullptr ? logNote : "");
+    prepareRootOptions(&threadRootOptions);
     armMoveTimeGuard();
     // A UCI "go" has set the clocks from the GUI's figures already.
     if (!firstWakeDone && !uciMode) {

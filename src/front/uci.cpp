@@ -102,28 +102,39 @@ static void setBookFileOption(const char* path) {
     bool failed;
     printf("info string %s\n", setPolyglotBook(path, &failed));
 }
+static void setMultiPvOption(int64_t lines) { uciMultiPv = static_cast<int>(lines); }
+static void setLimitStrengthOption(bool on) { strengthLimited = on; }
+static void setEloOption(int64_t elo) { strengthElo = static_cast<int>(elo); }
 
-// A spin option sets a table size in MBytes; a check option a switch; a
-// string option a file name.  The defaults are the sizes start-up requests
-// and the switches' initial values.
+// A spin option sets a number (a table size in MBytes, a count, a level),
+// a check option a switch, a string option a file name.  The defaults are
+// the sizes start-up requests and the initial values of what they set.
 enum class UciOptionType { SPIN, CHECK, STRING };
 
 struct UciOption {
     const char* name;
     UciOptionType type;
-    int defaultValue;   // spin: MBytes; check: 1 true, 0 false; string: empty
+    int defaultValue;   // spin: the number; check: 1 true, 0 false; string: empty
+    int smallest, largest;
     void (*setSpin)(int64_t);
     void (*setCheck)(bool);
     void (*setString)(const char*);
 };
 
 static const UciOption UCI_OPTIONS[] = {
-    {"Hash", UciOptionType::SPIN, 32, setHashOption, nullptr, nullptr},
-    {"PawnHash", UciOptionType::SPIN, 8, setPawnHashOption, nullptr, nullptr},
-    {"PieceHash", UciOptionType::SPIN, 8, setPieceHashOption, nullptr, nullptr},
-    {"OwnBook", UciOptionType::CHECK, 1, nullptr, setOwnBookOption, nullptr},
-    {"Ponder", UciOptionType::CHECK, 1, nullptr, setPonderOption, nullptr},
-    {"BookFile", UciOptionType::STRING, 0, nullptr, nullptr, setBookFileOption},
+    {"Hash", UciOptionType::SPIN, 32, SMALLEST_TABLE_MBYTES, LARGEST_TABLE_MBYTES, setHashOption,
+     nullptr, nullptr},
+    {"PawnHash", UciOptionType::SPIN, 8, SMALLEST_TABLE_MBYTES, LARGEST_TABLE_MBYTES,
+     setPawnHashOption, nullptr, nullptr},
+    {"PieceHash", UciOptionType::SPIN, 8, SMALLEST_TABLE_MBYTES, LARGEST_TABLE_MBYTES,
+     setPieceHashOption, nullptr, nullptr},
+    {"OwnBook", UciOptionType::CHECK, 1, 0, 1, nullptr, setOwnBookOption, nullptr},
+    {"Ponder", UciOptionType::CHECK, 1, 0, 1, nullptr, setPonderOption, nullptr},
+    {"BookFile", UciOptionType::STRING, 0, 0, 0, nullptr, nullptr, setBookFileOption},
+    {"MultiPV", UciOptionType::SPIN, 1, 1, MAX_ROOT_LINES, setMultiPvOption, nullptr, nullptr},
+    {"UCI_LimitStrength", UciOptionType::CHECK, 0, 0, 1, nullptr, setLimitStrengthOption, nullptr},
+    {"UCI_Elo", UciOptionType::SPIN, LEVEL_ELO_MAX, LEVEL_ELO_MIN, LEVEL_ELO_MAX, setEloOption,
+     nullptr, nullptr},
 };
 
 static void printOptions() {
@@ -131,7 +142,7 @@ static void printOptions() {
         switch (option.type) {
         case UciOptionType::SPIN:
             printf("option name %s type spin default %d min %d max %d\n", option.name,
-                   option.defaultValue, SMALLEST_TABLE_MBYTES, LARGEST_TABLE_MBYTES);
+                   option.defaultValue, option.smallest, option.largest);
             break;
         case UciOptionType::CHECK:
             printf("option name %s type check default %s\n", option.name,
@@ -183,14 +194,13 @@ static void setOption(const UciOption* option, const char* value, char** valueSt
             printf("info string setoption: %s takes a text of at most %d bytes\n", option->name,
                    static_cast<int>(OPTION_STRING_ROOM - 1));
     } else if (option->type == UciOptionType::SPIN) {
-        int64_t mbytes;
-        if (!readWholeNumber(value, &mbytes) || mbytes < SMALLEST_TABLE_MBYTES ||
-            mbytes > LARGEST_TABLE_MBYTES) {
+        int64_t number;
+        if (!readWholeNumber(value, &number) || number < option->smallest || number > option->largest) {
             printf("info string setoption: %s takes a whole number from %d to %d, not %s\n",
-                   option->name, SMALLEST_TABLE_MBYTES, LARGEST_TABLE_MBYTES, value);
+                   option->name, option->smallest, option->largest, value);
             return;
         }
-        option->setSpin(mbytes);
+        option->setSpin(number);
     } else {
         if (strcasecmp(value, "true") == 0) {
             option->setCheck(true);
@@ -225,9 +235,10 @@ void uciSetoptionCommand(char** args) {
         printf("info string setoption: no option named %s\n", name);
         return;
     }
-    // The tables are sized while the search thread is idle: a "go" still
-    // running is answered first, while one whose search has not started yet
-    // keeps it, and is answered when that search ends.
+    // The tables are sized while the search thread is idle, and the other
+    // options hold from the next search on: a "go" still running is answered
+    // first, while one whose search has not started yet keeps it, and is
+    // answered when that search ends.
     const bool held = stopSearch();
     if (!held) finishUciGo();
     setOption(option, value, valueStart, valueEnd);
@@ -302,6 +313,7 @@ bool startUciIfFirst(char** words) {
 
     uciMode = true;
     thinkingReporter = uciThinking;
+    linesReporter = uciLines;
     // Start-up leaves Black to move for xboard's sake; UCI starts with the
     // start position as it stands.
     setupStartPosition();

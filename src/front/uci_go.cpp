@@ -162,7 +162,28 @@ static bool isGoKey(const char* word) {
     return false;
 }
 
+// The moves after "searchmoves", up to the next key: the root search is
+// restricted to the legal ones.  A word that is no legal move is left out;
+// when none is left, every move is searched.
+static char** readSearchMoves(char** word) {
+    bool listed = false;
+    for (; *word != nullptr && !isGoKey(*word); word++) {
+        listed = true;
+        Move move;
+        if (!findCoordinateMove(*word, &move)) {
+            printf("info string go: searchmoves: %s is no legal move, left out\n", *word);
+            continue;
+        }
+        if (uciSearchMoveCount < MAX_MOVES) uciSearchMoves[uciSearchMoveCount++] = move;
+    }
+    if (uciSearchMoveCount == 0)
+        printf("info string go: searchmoves %s, every move is searched\n",
+               listed ? "lists no legal move" : "lists no move");
+    return word;
+}
+
 static void readGo(char** word, GoRequest* r) {
+    uciSearchMoveCount = 0;
     *r = GoRequest{{-1, -1}, {0, 0}, 0, -1, 0, 0, false, false};
     while (*word != nullptr) {
         const char* key = *word++;
@@ -183,8 +204,7 @@ static void readGo(char** word, GoRequest* r) {
             word = readGoValue(word, key, &mateMoves, DEEPEST_DEPTH);
             if (mateMoves > 0 && (r->depth == 0 || 2 * mateMoves < r->depth)) r->depth = 2 * mateMoves;
         } else if (strcmp(key, "searchmoves") == 0) {
-            puts("info string go: searchmoves is not supported, every move is searched");
-            while (*word != nullptr && !isGoKey(*word)) word++;
+            word = readSearchMoves(word);
         } else {
             printf("info string go: unknown word %s ignored\n", key);
         }
@@ -246,8 +266,9 @@ void uciGoCommand(char** args) {
     searchThreadDepth = r.depth > 0 ? static_cast<int>(std::clamp<int64_t>(r.depth, SHALLOWEST_DEPTH,
                                                                              DEEPEST_DEPTH)) * PLY
                                     : DEEPEST_DEPTH * PLY;
-    searchNodeLimit = static_cast<uint64_t>(r.nodes);
+    uciNodeLimit = static_cast<uint64_t>(r.nodes);
     pondering = r.ponder;
+    uciAnalysis = r.infinite;
     holdResult = r.infinite || r.ponder;
     resultReady = false;
     if (r.ponder) {

@@ -30,18 +30,18 @@ static int writeScore(char* out, size_t room, Move head, float score) {
 constexpr int INFO_PV_MOVES = 128;
 constexpr int COORDINATE_ROOM = 8;
 
-void uciThinking(Move head, float score, int depth, int64_t elapsedMicros) {
-    // A search stopped before its first root move came back has nothing to
-    // report; only a root without legal moves is reported without a move.
-    if (isNoMove(head) && anyLegalMove()) return;
+// One "info" line, written at once so that a "readyok" of the main thread
+// never splits it; multipv 0 leaves the field out (a single line).
+static void printInfoLine(Move head, float score, int depth, int multipv, uint64_t nodes,
+                          int64_t elapsed) {
     static char line[256 + INFO_PV_MOVES * COORDINATE_ROOM];
     static Move variation[INFO_PV_MOVES];
-    uint64_t nodes = moves + qMoves;
-    int64_t elapsed = elapsedMicros > 0 ? elapsedMicros : 0;
     uint64_t nps = elapsed > 0 ? static_cast<uint64_t>(nodes * 1000000.0 / static_cast<double>(elapsed)) : 0;
 
     char* out = line;
-    out += sprintf(out, "info depth %d score ", depth / 256);
+    out += sprintf(out, "info depth %d ", depth / 256);
+    if (multipv > 0) out += sprintf(out, "multipv %d ", multipv);
+    out += sprintf(out, "score ");
     out += writeScore(out, 32, head, score);
     out += sprintf(out, " time %lld nodes %llu nps %llu", static_cast<long long>(elapsed / 1000),
                    static_cast<unsigned long long>(nodes), static_cast<unsigned long long>(nps));
@@ -50,9 +50,23 @@ void uciThinking(Move head, float score, int depth, int64_t elapsedMicros) {
     char coordinate[COORDINATE_ROOM];
     for (int i = 0; i < count; i++) out += sprintf(out, " %s", moveToCoordinate(variation[i], coordinate));
     *out++ = '\n';
-    // One write, so that a "readyok" of the main thread never splits it.
     fwrite(line, 1, static_cast<size_t>(out - line), stdout);
+}
 
+void uciThinking(Move head, float score, int depth, int64_t elapsedMicros) {
+    // A search stopped before its first root move came back has nothing to
+    // report; only a root without legal moves is reported without a move.
+    if (isNoMove(head) && anyLegalMove()) return;
+    uint64_t nodes = moves + qMoves;
+    printInfoLine(head, score, depth, 0, nodes, elapsedMicros > 0 ? elapsedMicros : 0);
+}
+
+// Several lines: "multipv 1" to "multipv n", each with its own depth.
+void uciLines(const RootLine* lines, int count, int64_t elapsedMicros) {
+    uint64_t nodes = moves + qMoves;
+    for (int i = 0; i < count; i++)
+        printInfoLine(lines[i].move, lines[i].score, lines[i].depth, i + 1, nodes,
+                      elapsedMicros > 0 ? elapsedMicros : 0);
 }
 
 }  // namespace varno

@@ -48,9 +48,7 @@ static void rememberMove(const char* text) {
     snprintf(gameMoves[gameMoveCount++], MOVE_TEXT_ROOM, "%s", text);
 }
 
-// Plays the legal move whose coordinate text is text (a promotion letter in
-// either case); false when there is none.
-static bool playCoordinateMove(const char* text) {
+bool findCoordinateMove(const char* text, Move* out) {
     size_t length = strlen(text);
     if (length < 4 || length > 5) return false;
     char wanted[MOVE_TEXT_ROOM];
@@ -60,11 +58,20 @@ static bool playCoordinateMove(const char* text) {
     for (const Move* m = rootMoves; m < rootMovesEnd; m++) {
         if (strcmp(moveToCoordinate(*m, coordinate), wanted) != 0) continue;
         if (!moveKeepsKingSafe(&position, *m)) return false;
-        playGameMove(*m);
-        refreshGamePosition();
+        *out = *m;
         return true;
     }
     return false;
+}
+
+// Plays the legal move whose coordinate text is text; false when there is
+// none.
+static bool playCoordinateMove(const char* text) {
+    Move move;
+    if (!findCoordinateMove(text, &move)) return false;
+    playGameMove(move);
+    refreshGamePosition();
+    return true;
 }
 
 // Sets up "startpos" or a FEN text; on failure the reason is printed and

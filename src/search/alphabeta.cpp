@@ -140,6 +140,8 @@ inline int extension(const Move& m, int depth, bool fewMoves) {
 
 }  // namespace
 
+uint64_t searchNodeStop = UINT64_MAX;
+
 int nullMoveMaterial(const Position* pos) {
     const int s = pos->sideToMove > 0 ? 1 : -1;
     const PieceList* lists = pos->pieceLists + 6;
@@ -153,16 +155,17 @@ int moveExtension(const Move& m, int depth, int moveCount) {
 
 float alphaBeta(Position* pos, int nullReduction, bool verify, float alpha, float beta, int depth) {
     // 1. Time poll at every second node while a hard limit (or on node time
-    // a node deadline) is set, and the node limit's test with it.
-    if (pollCounter++ != 0 &&
-        (hardTimeLimit != 0 || searchNodeDeadline != 0 || searchNodeLimit != 0)) {
+    // a node deadline) is set.
+    if (pollCounter++ != 0 && (hardTimeLimit != 0 || searchNodeDeadline != 0)) {
         pollCounter = 0;
         if (hardTimeUp()) {
             abortSearch.store(1, std::memory_order_relaxed);
             return 0.0f;
         }
-        if (searchMustStop()) return 0.0f;
     }
+    // A node budget (UCI's "go nodes", a weaker level's) ends the search
+    // like a time-out.
+    if (nodeBudgetSpent()) return 0.0f;
 
     // 2-3. Repetition of a game or path position, fifty-move rule.
     const int repSlot = repetitionSlot(pos);
@@ -288,7 +291,10 @@ float alphaBeta(Position* pos, int nullReduction, bool verify, float alpha, floa
                 v = estimate;
             }
         }
-        if (aborted()) {
+        // The budget is looked at after every move too: the quiescence
+        // searches of a node's horizon moves can add up to thousands of
+        // nodes that no alpha-beta node would otherwise count.
+        if (aborted() || nodeBudgetSpent()) {
             *mark = 0;
             return mateDistance(best);
         }

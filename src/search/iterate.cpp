@@ -3,6 +3,7 @@
 // legal move or the clock ends the search.
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "book/book.h"
 #include "eval/eval.h"
@@ -22,7 +23,6 @@ Move expectedMoves[EXPECTED_MOVES_ROOM];
 int expectedMoveCount = 0;
 uint64_t moves, qMoves, Pos, qPos;
 std::atomic<uint8_t> abortSearch{0};
-uint64_t searchNodeLimit = 0;
 int64_t rateStartTime;
 float previousBestScore = 0.0f;
 int rootMoveCount;
@@ -72,11 +72,12 @@ bool softTimeUp(bool firstMove) {
     return searchElapsed() > softTimeLimit + TIME_ALLOWANCE;
 }
 
-// One iteration over the root list; illegal moves are deleted, each new
-// best move goes to the front.  Returns the new end of the list.
+// One iteration over the root list; illegal moves are deleted.  A move that
+// joins the lines (with one line: each new best move) takes its rank's place
+// at the front of the list.  Returns the new end of the list.
 Move* searchRoot(Position* pos, Move* first, Move* last) {
     const int32_t side = pos->sideToMove;
-    float a = -128.0f;
+    beginRootLines();
     Move* m = first;
     while (m < last) {
         makeMove(pos, *m);
@@ -86,6 +87,8 @@ Move* searchRoot(Position* pos, Move* first, Move* last) {
             --last;
             continue;
         }
+        const float threshold = rootLineThreshold();
+        const float a = threshold > -128.0f ? threshold : -128.0f;
         pos->sideToMove = -side;
         // An iteration of one ply has only the quiescence search below the
         // root move.
@@ -95,16 +98,20 @@ Move* searchRoot(Position* pos, Move* first, Move* last) {
         pos->sideToMove = side;
         unmakeMove(pos);
 
-        if (v > rootBestScore && !aborted()) {
-            rootBestMove = *m;
-            rootBestScore = v;
-            printThinking(rootBestMove, rootBestScore, iterationDepth);
-            const Move best = *m;
-            std::memmove(first + 1, first, static_cast<size_t>(m - first) * sizeof(Move));
-            *first = best;
-            recordSolution(best);
-            if (v >= 128.0f && iterationDepth > 512) return last;
-            if (v > a) a = v;
+        if (v > threshold && !aborted()) {
+            const Move entering = *m;
+            const int rank = insertRootLine(entering, v, iterationDepth);
+            std::memmove(first + rank + 1, first + rank,
+                         static_cast<size_t>(m - first - rank) * sizeof(Move));
+            first[rank] = entering;
+            if (rank == 0) {
+                rootBestMove = entering;
+                rootBestScore = v;
+                if (rootOptions.shownLines <= 1) printThinking(rootBestMove, rootBestScore, iterationDepth);
+                recordSolution(entering);
+            }
+            // The last line is a mate: no other move can join the lines.
+            if (rootLineThreshold() >= 128.0f && iterationDepth > 512) return last;
         }
         if (softTimeUp(m == first)) {
             raiseAbort();
@@ -113,6 +120,24 @@ Move* searchRoot(Position* pos, Move* first, Move* last) {
         ++m;
     }
     return last;
+}
+
+// The last report: the lines (a weaker level plays one of them, which then
+// stands first), or the best move as every iteration has reported it.
+void reportSearchEnd() {
+    RootLine lines[MAX_ROOT_LINES];
+    const int count = finalRootLines(lines);
+    if (count > 1 && rootOptions.choiceMargin > 0.0f) {
+        const int chosen = chooseLineAtRandom(lines, count, rootOptions.choiceMargin, levelRandom);
+        std::swap(lines[0], lines[chosen]);
+        rootBestMove = lines[0].move;
+        rootBestScore = lines[0].score;
+    }
+    if (rootOptions.shownLines > 1 && count > 0) {
+        printRootLines(lines, count < rootOptions.shownLines ? count : rootOptions.shownLines);
+        return;
+    }
+    printThinking(rootBestMove, rootBestScore, iterationDepth);
 }
 
 }  // namespace
@@ -133,6 +158,8 @@ void iterate(int maxDepth, int firstDepth) {
 
     abortSearch.store(0, std::memory_order_relaxed);
     moves = qMoves = Pos = qPos = 0;
+    searchNodeStop = rootOptions.nodeBudget != 0 ? rootOptions.nodeBudget : UINT64_MAX;
+    startRootLines();
     solutionTime = 0;
     rootBestMove.from = rootBestMove.to = 0;
 
@@ -142,13 +169,17 @@ void iterate(int maxDepth, int firstDepth) {
     // The stamps are reset before the book's move generation too, so that a
     // book move carries no check flag from stale maps.
     resetCheckMaps(pos);
-    if (!bookDisabled && !analysisSearch && chooseRootBookMove(pos, &rootBestMove)) return;
+    if (!bookDisabled && !analysisSearch &&
+        chooseRootBookMove(pos, rootOptions.searchMoves,
+                           rootOptions.searchMoves + rootOptions.searchMoveCount, &rootBestMove))
+        return;
 
     preprocessRoot(pos);
     resetCheckMaps(pos);
     Move list[MAX_MOVES];
     Move* end = generateMoves(pos, list);
     Pos += static_cast<uint64_t>(end - list);
+    end = restrictRootMoves(list, end);
     if (end - list > 1) sortMoves(list, end - 1, pos->sideToMove);  // last entry inclusive
 
     searchStartTime = clockMicros();
@@ -175,14 +206,20 @@ void iterate(int maxDepth, int firstDepth) {
         }
         end = searchRoot(pos, list, end);
         rootMoveCount = static_cast<int>(end - list);
-        if (std::abs(static_cast<int>(rootBestScore)) > 128 || aborted() || rootMoveCount <= 1)
-            break;
+        if (aborted()) break;
+        completeRootLines();
+        // One root move needs no deeper search, unless the moves to search
+        // were chosen (an analysis of one move).
+        if (rootLinesAllMates() || (rootMoveCount <= 1 && rootOptions.searchMoveCount == 0)) break;
         previousBestScore = rootBestScore;
         iterationDepth += 256;
         if (iterationDepth > maxDepth) {
             iterationDepth -= 1;
             break;
         }
+        // Several lines are reported once their iteration is complete (the
+        // last iteration's by the end of the search).
+        if (rootOptions.shownLines > 1) printRootLines(rootLines, rootLineCount);
     }
     // An iteration stopped before its first root move came back has no
     // score of its own (-512 would read as being mated): the best move is
@@ -194,7 +231,7 @@ void iterate(int maxDepth, int firstDepth) {
     // plays the first legal move of the sorted list instead.
     if (aborted() && isNoMove(rootBestMove) && firstLegalMove(pos, list, end, &rootBestMove))
         rootBestScore = previousBestScore;
-    printThinking(rootBestMove, rootBestScore, iterationDepth);
+    reportSearchEnd();
 }
 
 }  // namespace varno

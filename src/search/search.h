@@ -72,11 +72,6 @@ inline bool isExpectedMove(const Move& m) {
 }
 extern uint64_t moves, qMoves, Pos, qPos;
 extern std::atomic<uint8_t> abortSearch;
-// The search stops once it has made this many moves (moves + qMoves; 0: no
-// limit): UCI's "go nodes".  Tested where the search polls its clock and
-// before every 256th capture of the quiescence search; set while no search
-// runs.
-extern uint64_t searchNodeLimit;
 // Taken just after the table clear; the benchmarks time searches from it.
 extern int64_t rateStartTime;
 // Root best score of the last iteration that did not end the search.
@@ -97,6 +92,79 @@ bool firstLegalMove(Position* pos, const Move* first, const Move* last, Move* ou
 // from the first move on.
 extern RelaxedAtomic<bool> analysisSearch;
 
+// --- Root options: several best lines, restricted root moves, weaker play ---
+// The root search can rank several root moves with exact scores (each is
+// searched with the window that opens at the score of the last of the lines
+// so far, so it either joins the lines with its exact score or is known to
+// be worse), search only some of the root moves, stop after a number of
+// nodes, and play a move a little below the best.  The defaults are one
+// line, every move, no node budget and always the best move: the search as
+// it has always been.  Every caller of iterate but the search thread keeps
+// the defaults.
+constexpr int MAX_ROOT_LINES = 64;
+struct RootOptions {
+    int lines;                 // root moves ranked with exact scores, 1..MAX_ROOT_LINES
+    int shownLines;            // of them reported (1: a thinking line at every new best move)
+    uint64_t nodeBudget;       // nodes (moves + qMoves) after which the search stops; 0 none
+    float choiceMargin;        // pawns below the best line a move may be chosen at random; 0 never
+    int searchMoveCount;       // 0: every root move
+    Move searchMoves[MAX_MOVES];
+};
+constexpr RootOptions DEFAULT_ROOT_OPTIONS = {1, 1, 0, 0.0f, 0, {}};
+// The options of the running search (read by iterate on its own thread).
+extern RootOptions rootOptions;
+
+// A ranked root move: its exact score and the depth (1/256 ply) of the
+// iteration that found it.
+struct RootLine {
+    Move move;
+    float score;
+    int depth;
+};
+// The lines of the current iteration, best first.
+extern RootLine rootLines[MAX_ROOT_LINES];
+extern int rootLineCount;
+// A search starts without lines; each iteration starts its own.
+void startRootLines();
+void beginRootLines();
+// A root move must score above this to join the lines (-512 until there
+// are as many lines as wanted).
+float rootLineThreshold();
+// Ranks a move that scored above the threshold; returns its place, 0 best
+// (a score not above it changes nothing and returns the number of lines
+// wanted).
+int insertRootLine(const Move& move, float score, int depth);
+// True when every line holds a mate score (no line needs more depth).
+bool rootLinesAllMates();
+// The iteration has searched every root move: its lines are kept.
+void completeRootLines();
+// What the search reports and plays from at its end: this iteration's
+// lines, then the last complete iteration's lines of the moves this
+// iteration has not ranked yet, at most rootOptions.lines.
+int finalRootLines(RootLine* out);
+// Removes the root moves that are not among rootOptions.searchMoves (when
+// there are any); returns the new end of the list.
+Move* restrictRootMoves(Move* first, Move* last);
+
+// A weaker level's choice among the lines: each line's score is raised by
+// margin times a number in [0, 1) from random (one per line), and the line
+// with the highest raised score is played.  Lines more than margin below
+// the best are never chosen; margin 0 always chooses the first.
+int chooseLineAtRandom(const RootLine* lines, int count, float margin, uint64_t (*random)());
+// The generator the engine uses for that choice (seeded once per run).
+uint64_t levelRandom();
+
+// The search stops (as on a time-out) once moves + qMoves reach this count:
+// the node budget of rootOptions (UCI's "go nodes", a weaker level's
+// budget), UINT64_MAX without one.  Set by iterate; tested at every node,
+// after every move and before every 256th capture of the quiescence search.
+extern uint64_t searchNodeStop;
+// Raises the abort flag once the node budget is spent.
+inline bool nodeBudgetSpent() {
+    if (moves + qMoves < searchNodeStop) return false;
+    abortSearch.store(1, std::memory_order_relaxed);
+    return true;
+}
 float alphaBeta(Position* pos, int nullReduction, bool verify, float alpha, float beta, int depth);
 // The depth extension alphaBeta gives move m at a node of the given depth
 // with moveCount generated moves (1/256 ply).
@@ -147,14 +215,12 @@ inline bool nodeDeadlinePassed() {
     abortSearch.store(1, std::memory_order_relaxed);
     return true;
 }
-// Raises the abort flag when a node limit (UCI's, or the node deadline) is
-// reached; true when the search is to stop (for that or any other reason).
+// Raises the abort flag when the node budget is spent or, on node time, the
+// node deadline has passed; true when the search is to stop (for that or
+// any other reason).
 inline bool searchMustStop() {
     if (abortSearch.load(std::memory_order_relaxed) != 0) return true;
-    if (nodeDeadlinePassed()) return true;
-    if (searchNodeLimit == 0 || moves + qMoves < searchNodeLimit) return false;
-    abortSearch.store(1, std::memory_order_relaxed);
-    return true;
+    return nodeDeadlinePassed() || nodeBudgetSpent();
 }
 // Node time of all the game's searches so far; on node time the time step
 // charges the clocks with it in place of the wall clock.
@@ -178,6 +244,12 @@ extern RelaxedAtomic<bool> postEnabled;
 extern RelaxedAtomic<bool> gameLogEnabled;
 extern FILE* gameLogFile;
 void printThinking(Move head, float score, int depth);
+// Reports several lines (best first) with the same time and node count:
+// to linesReporter when one is set (UCI), otherwise the first line as a
+// thinking line; the game log gets the first line.
+void printRootLines(const RootLine* lines, int count);
+using LinesReporter = void (*)(const RootLine* lines, int count, int64_t elapsedMicros);
+extern LinesReporter linesReporter;
 // The thinking printer hands every report to this function instead of
 // printing the xboard line when it is set (UCI mode sets it).
 using ThinkingReporter = void (*)(Move head, float score, int depth, int64_t elapsedMicros);

@@ -12,6 +12,7 @@ ThinkingReporter thinkingReporter = nullptr;
 VariationLead variationLead = {};
 std::atomic<bool> variationLeadShown{false};
 std::atomic<bool> thinkingSilenced{false};
+LinesReporter linesReporter = nullptr;
 
 // Work space of the variation walk and printer, used by the one thread
 // that owns the position.  A variation is never longer than the undo stack.
@@ -202,6 +203,13 @@ static void printThinkingLine(Position* pos, Move head, float score, int depth,
            elapsed / 10000.0, static_cast<long long>(moves + qMoves), lead, rest);
 }
 
+static void logThinking(float score, int depth, int64_t elapsed) {
+    if (gameLogEnabled && gameLogFile) {
+        fprintf(gameLogFile, "%4.1f %s %8.1f %s\n", depth / 256.0, scoreText(score),
+                elapsed / 1000000.0, variationBuffer);
+    }
+}
+
 void printThinking(Move head, float score, int depth) {
     variationText(head, variationBuffer);
     const int64_t now = clockMicros();
@@ -214,9 +222,20 @@ void printThinking(Move head, float score, int depth) {
     } else if (postEnabled && !thinkingSilenced.load()) {
         printThinkingLine(&position, head, score, depth, elapsed);
     }
+    logThinking(score, depth, elapsed);
+}
+
+void printRootLines(const RootLine* lines, int count) {
+    if (count < 1) return;
+    if (!linesReporter) {
+        printThinking(lines[0].move, lines[0].score, lines[0].depth);
+        return;
+    }
+    const int64_t elapsed = clockMicros() - searchStartTime;
+    linesReporter(lines, count, elapsed);
     if (gameLogEnabled && gameLogFile) {
-        fprintf(gameLogFile, "%4.1f %s %8.1f %s\n", depth / 256.0, scoreText(score),
-                elapsed / 1000000.0, variationBuffer);
+        variationText(lines[0].move, variationBuffer);
+        logThinking(lines[0].score, lines[0].depth, elapsed);
     }
 }
 

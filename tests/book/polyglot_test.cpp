@@ -370,7 +370,7 @@ TEST_F(Polyglot, FileCutWhileInUseGivesNoMove) {
     EXPECT_TRUE(polyglotMoveTexts().empty());
     forgetBook();      // no own book either: no book move at all
     Move move;
-    EXPECT_FALSE(chooseRootBookMove(P(), &move));
+    EXPECT_FALSE(chooseRootBookMove(P(), nullptr, nullptr, &move));
 }
 
 // --- Files refused ---------------------------------------------------------------------
@@ -487,7 +487,7 @@ TEST_F(Polyglot, PickLeavesTheOwnBooksRandomSequenceAlone) {
     std::srand(2024);
     for (int i = 0; i < 50; ++i) {
         Move move;
-        ASSERT_TRUE(chooseRootBookMove(P(), &move));
+        ASSERT_TRUE(chooseRootBookMove(P(), nullptr, nullptr, &move));
     }
     for (int value : expected) EXPECT_EQ(std::rand(), value);
 }

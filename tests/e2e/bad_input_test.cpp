@@ -449,7 +449,7 @@ std::vector<BadInput> fileCases() {
         {"option_refused_file", "option Polyglot Book=missing.bin\n",
          "\ntellusererror cannot open Polyglot book missing.bin, not using a Polyglot book\n", nullptr,
          Then::NewGame},
-        {"option_unknown_name", "option Threads=4\n", "\n\nError (unknown option): Threads\n", nullptr,
+        {"option_unknown_name", "option Threads=4\n", "\n\nError (unknown option): option Threads=4\n", nullptr,
          Then::NewGame},
     };
     for (const PolyglotCase& p : polyglot) {

@@ -224,9 +224,9 @@ TEST(XboardPolybook, CommandOptionAndTheirReplies) {
          "\ntellusererror cannot open Polyglot book missing.bin, not using a Polyglot book\n"},
         {"option Polyglot Book=" + dir.string() + "\n",
          "\ntellusererror Polyglot book " + dir.string() + " is no regular file, not using a Polyglot book\n"},
-        {"option Threads=4\n", "\n\nError (unknown option): Threads\n"},
-        {"option Polyglot Book\n", "\n\nError (unknown option): Polyglot Book\n"},
-        {"option\n", "\n\nError (unknown option): \n"},
+        {"option Threads=4\n", "\n\nError (unknown option): option Threads=4\n"},
+        {"option Polyglot Book\n", "\n\nError (option needs NAME=VALUE): option Polyglot Book\n"},
+        {"option\n", "\n\nError (option needs NAME=VALUE): option \n"},
     };
     int ping = 0;
     for (const Case& c : cases) EXPECT_EQ(xboardExchange(&engine, c.input, ++ping), c.reply + "\n") << c.input;

@@ -31,6 +31,9 @@ const char* const UCI_IDENTITY =
     "option name OwnBook type check default true\n"
     "option name Ponder type check default true\n"
     "option name BookFile type string default <empty>\n"
+    "option name MultiPV type spin default 1 min 1 max 64\n"
+    "option name UCI_LimitStrength type check default false\n"
+    "option name UCI_Elo type spin default 1900 min 1100 max 1900\n"
     "uciok\n";
 
 // What a run prints before its first line: the banner and the newline of
@@ -59,7 +62,7 @@ std::vector<std::string> linesOf(const std::string& text) {
 // Every info line of a search has the form a GUI parses.
 void expectInfoLinesWellFormed(const std::string& text) {
     static const std::regex thinking(
-        "info depth \\d+ score (cp -?\\d+|mate -?\\d+) time \\d+ nodes \\d+ nps \\d+"
+        "info depth \\d+( multipv \\d+)? score (cp -?\\d+|mate -?\\d+) time \\d+ nodes \\d+ nps \\d+"
         "( pv( [a-h][1-8][a-h][1-8][qrbn]?)+)?");
     for (const std::string& line : linesOf(text)) {
         if (line.rfind("info ", 0) != 0 || line.rfind("info string ", 0) == 0) continue;
@@ -451,14 +454,126 @@ TEST(UciSession, GoWithBadArgumentsStillSearches) {
     EngineProcess engine;
     startUci(&engine);
     std::string output = searchOf(&engine, BACK_RANK_FEN +
-                                               "\ngo wtime 100000 btime -5 winc x searchmoves a1a2 g1f1 depth 3 "
+                                               "\ngo wtime 100000 btime -5 winc x searchmoves a1a9 e2e4 depth 3 "
                                                "mate frog\n");
     EXPECT_EQ(output.substr(0, output.find("info depth")),
               "info string go: btime -5 is negative, taken as 0\n"
               "info string go: winc needs a number, not x\n"
-              "info string go: searchmoves is not supported, every move is searched\n"
+              "info string go: searchmoves: a1a9 is no legal move, left out\n"
+              "info string go: searchmoves: e2e4 is no legal move, left out\n"
+              "info string go: searchmoves lists no legal move, every move is searched\n"
               "info string go: mate needs a number, not frog\n");
     EXPECT_EQ(lastLine(output), "bestmove a1a8");
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+// --- Several lines, chosen root moves, strength levels -------------------------------
+
+// Each iteration reports its lines once complete, best first, each with its
+// own exact score; the mate in the first line does not end the search.
+// MultiPV 1 is the single line again.
+TEST(UciSession, MultiPvReportsTheBestLinesOfEachIteration) {
+    EngineProcess engine;
+    startUci(&engine);
+    const std::string mate = BACK_RANK_FEN + "\n";
+    std::string single = normalized(searchOf(&engine, mate + "go depth 3\n"));
+    EXPECT_EQ(normalized(searchOf(&engine, "setoption name MultiPV value 3\n" + mate + "go depth 3\n")),
+              "info depth 2 multipv 1 score mate 1 time T nodes N nps S pv a1a8\n"
+              "info depth 2 multipv 2 score cp 231 time T nodes N nps S pv a1a5 f7f6 a5a8 g8f7\n"
+              "info depth 2 multipv 3 score cp 208 time T nodes N nps S pv g1f2 f7f5 a1a8 g8f7\n"
+              "info depth 3 multipv 1 score mate 1 time T nodes N nps S pv a1a8\n"
+              "info depth 3 multipv 2 score cp 238 time T nodes N nps S pv a1a5 f7f6 g1f2 g8f7\n"
+              "info depth 3 multipv 3 score cp 202 time T nodes N nps S pv g1f2 f7f5 a1a8 g8f7 a8a7 f7f6\n"
+              "bestmove a1a8\n");
+    // Two legal moves: two lines, however many are asked for.
+    EXPECT_EQ(normalized(searchOf(&engine, "setoption name MultiPV value 64\nposition fen 7k/8/8/8/8/8/8/K6r w - -\n"
+                                           "go depth 2\n")),
+              "info depth 2 multipv 1 score cp -513 time T nodes N nps S pv a1b2 h1e1\n"
+              "info depth 2 multipv 2 score cp -517 time T nodes N nps S pv a1a2 h1e1\n"
+              "bestmove a1b2 ponder h1e1\n");
+    EXPECT_EQ(normalized(searchOf(&engine, "setoption name MultiPV value 1\n" + mate + "go depth 3\n")), single);
+    EXPECT_EQ(single.find("multipv"), std::string::npos) << single;
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+// "searchmoves" restricts the root to the legal moves listed: the mate is
+// not played when it is not among them; every listed move is a line.
+TEST(UciSession, SearchmovesRestrictsTheRoot) {
+    EngineProcess engine;
+    startUci(&engine);
+    std::string output = searchOf(&engine, "setoption name MultiPV value 5\n" + BACK_RANK_FEN +
+                                               "\ngo depth 3 searchmoves a1a2 g1g2 a1a1 g1f1 depth 4\n");
+    expectInfoLinesWellFormed(output);
+    EXPECT_EQ(output.substr(0, output.find("info depth")),
+              "info string go: searchmoves: a1a1 is no legal move, left out\n");
+    std::regex line("info depth 4 multipv (\\d) score cp -?\\d+ time \\d+ nodes \\d+ nps \\d+ pv (\\S+).*");
+    std::set<std::string> firstMoves;
+    for (const std::string& text : linesOf(output)) {
+        std::smatch m;
+        if (std::regex_match(text, m, line)) firstMoves.insert(m[2]);
+    }
+    EXPECT_EQ(firstMoves, (std::set<std::string>{"a1a2", "g1g2", "g1f1"})) << output;
+    EXPECT_TRUE(std::regex_match(lastLine(output), std::regex("bestmove (a1a2|g1g2|g1f1)( ponder ....)?"))) << output;
+    // The next "go" searches every move again.
+    EXPECT_EQ(lastLine(searchOf(&engine, "setoption name MultiPV value 1\ngo depth 2\n")), "bestmove a1a8");
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+TEST(UciSession, LineAndLevelOptionsRefuseBadValues) {
+    EngineProcess engine;
+    startUci(&engine);
+    EXPECT_EQ(exchange(&engine,
+                       "setoption name MultiPV value 0\n"
+                       "setoption name MultiPV value 65\n"
+                       "setoption name multipv value 64\n"
+                       "setoption name UCI_Elo value 1099\n"
+                       "setoption name UCI_Elo value 1901\n"
+                       "setoption name UCI_Elo value 1500\n"
+                       "setoption name UCI_LimitStrength value 1\n"
+                       "setoption name UCI_LimitStrength value TRUE\n"),
+              "info string setoption: MultiPV takes a whole number from 1 to 64, not 0\n"
+              "info string setoption: MultiPV takes a whole number from 1 to 64, not 65\n"
+              "info string setoption: UCI_Elo takes a whole number from 1100 to 1900, not 1099\n"
+              "info string setoption: UCI_Elo takes a whole number from 1100 to 1900, not 1901\n"
+              "info string setoption: UCI_LimitStrength takes true or false, not 1\n");
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+long long nodesOf(const std::string& infoLine) {
+    std::smatch nodes;
+    if (!std::regex_search(infoLine, nodes, std::regex(" nodes (\\d+) "))) return -1;
+    return std::stoll(nodes[1]);
+}
+
+// The lowest level stops at its node budget (3223 nodes) whatever the depth
+// asked for; "go infinite" is analysis, at full strength; the level off is
+// full strength again.
+TEST(UciSession, LimitStrengthStopsAtTheNodeBudget) {
+    EngineProcess engine;
+    startUci(&engine);
+    const std::string middlegame =
+        "position fen r1bq1rk1/pp4bp/2np4/2p1p1p1/P1N1P3/1P1P1NP1/1BP1QPKP/1R3R2 w - -\n";
+    std::string output = searchOf(&engine, "setoption name UCI_LimitStrength value true\n"
+                                           "setoption name UCI_Elo value 1100\n" + middlegame + "go depth 20\n");
+    expectInfoLinesWellFormed(output);
+    std::vector<std::string> lines = linesOf(output);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_GE(nodesOf(lines[lines.size() - 2]), 3223) << output;
+    EXPECT_LT(nodesOf(lines[lines.size() - 2]), 3223 + 3000) << output;
+    EXPECT_EQ(output.find("multipv"), std::string::npos) << "the level's own lines are not shown";
+
+    sendText(&engine, middlegame + "go infinite\n");
+    ASSERT_TRUE(waitForOutput(&engine, "info depth 6 ")) << engine.output;
+    searchOf(&engine, "stop\n");
+
+    output = searchOf(&engine, "setoption name UCI_LimitStrength value false\n" + middlegame + "go depth 5\n");
+    lines = linesOf(output);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2].rfind("info depth 5 ", 0), 0u) << output;
     sendText(&engine, "quit\n");
     EXPECT_EQ(finishEngine(&engine), 0);
 }

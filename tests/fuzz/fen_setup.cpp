@@ -49,10 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     softTimeLimit = 0;
     hardTimeLimit = 0;
-    searchNodeLimit = SEARCH_NODES;
+    rootOptions.nodeBudget = SEARCH_NODES;
     const Snapshot before = takeSnapshot(pos);
     iterate(2 * 256);
     checkRestored(pos, before);
-    searchNodeLimit = 0;
+    rootOptions.nodeBudget = 0;
     return 0;
 }

@@ -91,9 +91,9 @@ TEST(Quiesce, AStopOrTheNodeLimitEndsTheCaptureTree) {
 
     // The limit is tested at every 256th capture made.
     prepareSearch(wild);
-    varno::searchNodeLimit = 1000;
+    varno::searchNodeStop = 1000;
     quiesce(P(), -128.0f, 128.0f);
-    varno::searchNodeLimit = 0;
+    varno::searchNodeStop = UINT64_MAX;
     EXPECT_GE(varno::qMoves, 1000u);
     EXPECT_LE(varno::qMoves, 1000u + 256u);
     EXPECT_EQ(varno::abortSearch.load(), 1);

@@ -68,6 +68,8 @@ inline const char* const FEATURE_LIST =
     "feature variants=\"normal\"\n"
     "feature name=1\n"
     "feature nps=1\n"
+    "feature option=\"Limit Strength -check 0\"\n"
+    "feature option=\"Elo -spin 1900 1100 1900\"\n"
     "feature option=\"Polyglot Book -file \"\n"
     "feature done=1\n\n";
 
