@@ -124,17 +124,24 @@ int attackSum(const Position* pos, int side);
 // the spare field).
 void fillPawnEntry(const Position* pos, PawnCacheEntry* entry);
 
-// (Re)allocates a table to the largest power-of-two entry count that fits
-// into min(requestedBytes, physical memory), halving the byte count while
-// allocation fails, and zeroes it.  The entry size is the descriptor's
-// entrySize (the three caches are defined with theirs; a descriptor that
-// still says 0 gets 12 for hashTable, 1 otherwise).
-// The transposition table is recognised by its address (&hashTable): its
-// indexMask is entryCount - 2, so that index and index + 1 form a bucket,
-// and it gets at least two entries.  Every other table gets indexMask =
-// entryCount - 1 and at least one entry.  If not even the minimum can be
-// allocated the table is left with no storage and entryCount 0.
-void sizeTable(TableDescriptor* table, uint32_t requestedBytes);
+// (Re)allocates a table of entries of entrySize bytes to the largest
+// power-of-two entry count that fits into min(requestedBytes, physical
+// memory), halving the byte count while allocation fails, and zeroes it.
+// bucketEntries is the number of entries a probe reads from its index (1
+// for the caches, 2 for the transposition table's buckets): the table gets
+// at least one bucket, and indexMask = entryCount - bucketEntries keeps
+// every index at the start of a whole bucket.  If not even one bucket can
+// be allocated the table is left with no storage and entryCount 0.
+void sizeTable(TableDescriptor* table, uint32_t requestedBytes, uint32_t entrySize,
+               uint32_t bucketEntries);
+inline void sizePawnCache(uint32_t requestedBytes) {
+    sizeTable(&pawnCacheTable, requestedBytes, sizeof(PawnCacheEntry), 1);
+}
+// Both piece caches, each to the requested size.
+inline void sizePieceCaches(uint32_t requestedBytes) {
+    sizeTable(&whitePieceCacheTable, requestedBytes, sizeof(PieceCacheEntry), 1);
+    sizeTable(&blackPieceCacheTable, requestedBytes, sizeof(PieceCacheEntry), 1);
+}
 // Pieces of the sizing, for the commands and tests: the machine's physical
 // memory in bytes, and the entry count granted for a byte count.
 uint64_t physicalMemoryBytes();

@@ -96,7 +96,7 @@ char** hashCommand(char** args) {
         return nullptr;
     }
     stopSearch();
-    sizeTable(&hashTable, bytes);
+    sizeHashTable(bytes);
     printf("\nmain hashtable set to %d MBytes, %d k Entrys\n\n", mbytesOf(&hashTable),
            kEntriesOf(&hashTable));
     return nullptr;
@@ -109,7 +109,7 @@ char** hashpCommand(char** args) {
         return nullptr;
     }
     stopSearch();
-    sizeTable(&pawnCacheTable, bytes);
+    sizePawnCache(bytes);
     printf("\npawn hashtable set to %d MBytes, %d k Entrys\n\n", mbytesOf(&pawnCacheTable),
            kEntriesOf(&pawnCacheTable));
     return nullptr;
@@ -122,8 +122,7 @@ char** hashaCommand(char** args) {
         return nullptr;
     }
     stopSearch();
-    sizeTable(&whitePieceCacheTable, bytes);
-    sizeTable(&blackPieceCacheTable, bytes);
+    sizePieceCaches(bytes);
     printf("\npiece hashtables set to %d MBytes, %d k Entrys each\n\n",
            mbytesOf(&whitePieceCacheTable), kEntriesOf(&whitePieceCacheTable));
     return nullptr;

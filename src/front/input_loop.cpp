@@ -105,7 +105,7 @@ void handleFinishedSearch() {
             return;
         }
         printf("\nmove %s\n\n", moveToText(rootBestMove));
-        if (100 * rootBestScore >= 51200) puts("\ncomputer mates");
+        if (rootBestScore >= MATE_SCORE) puts("\ncomputer mates");
         playEngineMove();
         engineMovePending.store(false);
         startPondering();

@@ -26,7 +26,6 @@ namespace varno {
 int64_t guiTimeLeft = -1;
 bool fixedTimePerMove = false;
 
-constexpr int64_t TIME_ALLOWANCE = 2000000;       // the search's own, on each limit
 constexpr int64_t BEHIND_THE_SEARCH = 200000;      // the search's own test comes first
 constexpr int64_t QUARTER = 4;
 constexpr int64_t PER_MOVE_SHARE_PERCENT = 60;     // of a fixed time per move

@@ -24,16 +24,6 @@ namespace varno {
 
 PonderState ponderState = {};
 
-// The stored move of a table entry, as the thinking output reads it: square
-// numbers times 4 and the kind.
-static Move storedMove(const HashEntry* entry) {
-    Move m{};
-    m.from = entry->from * 4;
-    m.to = entry->to * 4;
-    m.kind = entry->kind;
-    return m;
-}
-
 static const Move* findGameMove(const Move& m) {
     for (const Move* g = rootMoves; g < rootMovesEnd; g++)
         if (sameMove(*g, m)) return g;

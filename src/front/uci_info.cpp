@@ -39,9 +39,7 @@ int principalVariation(Move head, Move* out, int room) {
         if (repeated) break;
         const HashEntry* entry = hashProbe(pos);
         if (entry == nullptr) break;
-        wanted.from = entry->from * 4;
-        wanted.to = entry->to * 4;
-        wanted.kind = entry->kind;
+        wanted = storedMove(entry);
     }
     for (int i = 0; i < made; i++) {
         pos->sideToMove = -pos->sideToMove;
@@ -49,9 +47,6 @@ int principalVariation(Move head, Move* out, int room) {
     }
     return made;
 }
-
-constexpr float MATE_BOUND = 128;    // scores beyond this are mates
-constexpr float MATE_SCORE = 512;
 
 static bool anyLegalMove() {
     Move list[MAX_MOVES];
@@ -61,8 +56,8 @@ static bool anyLegalMove() {
     return false;
 }
 
-// "cp <n>" or "mate <n>": the root score of a mate in n is 513 - n, of
-// being mated in n moves -512 + n.  A root without legal moves keeps -512:
+// "cp <n>" or "mate <n>": the root score of a mate in n is MATE_SCORE + 1 - n,
+// of being mated in n moves -MATE_SCORE + n.  A root without legal moves keeps -512:
 // mate 0 when the side to move is in check, a draw otherwise.
 static int writeScore(char* out, size_t room, Move head, float score) {
     if (score > MATE_BOUND)
@@ -89,7 +84,7 @@ void uciThinking(Move head, float score, int depth, int64_t elapsedMicros) {
     uint64_t nps = elapsed > 0 ? static_cast<uint64_t>(nodes * 1000000.0 / static_cast<double>(elapsed)) : 0;
 
     char* out = line;
-    out += sprintf(out, "info depth %d score ", depth / 256);
+    out += sprintf(out, "info depth %d score ", depth / ONE_PLY);
     out += writeScore(out, 32, head, score);
     out += sprintf(out, " time %lld nodes %llu nps %llu", static_cast<long long>(elapsed / 1000),
                    static_cast<unsigned long long>(nodes), static_cast<unsigned long long>(nps));

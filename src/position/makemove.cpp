@@ -88,6 +88,13 @@ constexpr uint32_t SPECIAL_KINDS = (1u << KIND_PROMO_QUEEN) | (1u << KIND_PROMO_
 
 inline bool isSpecial(int kind) { return kind < 32 && ((SPECIAL_KINDS >> kind) & 1u) != 0; }
 
+// The debug build's check of the whole record after each make and unmake.
+inline void checkRecord([[maybe_unused]] const Position* pos, [[maybe_unused]] const char* after) {
+#ifdef VARNO_CHECK_POSITION
+    requirePositionConsistent(pos, after);
+#endif
+}
+
 }  // namespace
 
 void makeMove(Position* pos, Move move) {
@@ -127,6 +134,7 @@ void makeMove(Position* pos, Move move) {
         pos->halfmoveClock = 0;
     else
         ++pos->halfmoveClock;
+    checkRecord(pos, "makeMove");
 }
 
 void unmakeMove(Position* pos) {
@@ -139,6 +147,7 @@ void unmakeMove(Position* pos) {
     pos->epSquare = entry->savedEp;
     pos->castling = entry->savedCastling;
     pos->halfmoveClock = entry->savedHalfmove;
+    checkRecord(pos, "unmakeMove");
 }
 
 }  // namespace varno

@@ -3,6 +3,7 @@
 // and root refresh.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "position/relaxed_atomic.h"
@@ -170,8 +171,20 @@ inline void unmovePiece(int now, int orig, int restored);
 
 // --- Make and unmake --------------------------------------------------------
 // Neither flips sideToMove; callers negate it after make and before unmake.
+// Built with VARNO_CHECK_POSITION, both check the whole record afterwards
+// (requirePositionConsistent).
 void makeMove(Position* pos, Move move);
 void unmakeMove(Position* pos);
+
+// --- Consistency check --------------------------------------------------------
+// Recomputes the piece lists, the keys and the material from the board and
+// compares them with the record's, and checks the border.  True when
+// something disagrees, with the first fault found written into why; false
+// (and why empty) when all agree.  How many kings there are is not its
+// business: a refused set-up may leave any number.
+bool positionFault(const Position* pos, char* why, size_t room);
+// Prints the fault to standard error and aborts when positionFault finds one.
+void requirePositionConsistent(const Position* pos, const char* after);
 
 // --- Move text --------------------------------------------------------------
 // Long algebraic notation (Ng1-f3, e7xd8Q+, 0-0); static buffer, valid until

@@ -26,7 +26,6 @@ int rootMoveCount;
 
 namespace {
 
-constexpr int64_t TIME_ALLOWANCE = 2000000;
 constexpr int64_t TEST_SUITE_STOP = 10000000;
 constexpr int ROOT_DEPTH = 64;          // undo entries the search may use
 
@@ -73,7 +72,7 @@ bool softTimeUp(bool firstMove) {
 // best move goes to the front.  Returns the new end of the list.
 Move* searchRoot(Position* pos, Move* first, Move* last) {
     const int32_t side = pos->sideToMove;
-    float a = -128.0f;
+    float a = -MATE_BOUND;
     Move* m = first;
     while (m < last) {
         makeMove(pos, *m);
@@ -84,8 +83,8 @@ Move* searchRoot(Position* pos, Move* first, Move* last) {
             continue;
         }
         pos->sideToMove = -side;
-        const float v = -alphaBeta(pos, settings.nullMoveReduction, true, -128.0f, -a,
-                                   iterationDepth - 256);
+        const float v = -alphaBeta(pos, settings.nullMoveReduction, true, -MATE_BOUND, -a,
+                                   iterationDepth - ONE_PLY);
         pos->sideToMove = side;
         unmakeMove(pos);
 
@@ -97,7 +96,7 @@ Move* searchRoot(Position* pos, Move* first, Move* last) {
             std::memmove(first + 1, first, static_cast<size_t>(m - first) * sizeof(Move));
             *first = best;
             recordSolution(best);
-            if (v >= 128.0f && iterationDepth > 512) return last;
+            if (v >= MATE_BOUND && iterationDepth > 2 * ONE_PLY) return last;
             if (v > a) a = v;
         }
         if (softTimeUp(m == first)) {
@@ -150,14 +149,14 @@ void iterate(int maxDepth) {
     Move list[MAX_MOVES];
     Move* end = generateMoves(pos, list);
     Pos += static_cast<uint64_t>(end - list);
-    if (end - list > 1) sortMoves(list, end - 1, pos->sideToMove);  // last entry inclusive
+    sortMoves(list, end, pos->sideToMove, SORTED_MOVES);
 
     searchStartTime = clockMicros();
     hashClear();
     rateStartTime = clockMicros();
 
-    if (maxDepth < 512) {
-        iterationDepth = 511;
+    if (maxDepth < 2 * ONE_PLY) {
+        iterationDepth = 2 * ONE_PLY - 1;
         printThinking(rootBestMove, rootBestScore, iterationDepth);
         return;
     }
@@ -166,8 +165,8 @@ void iterate(int maxDepth) {
     // node at the depth limit may still make one horizon move, so the limit
     // stays one entry below the last.
     UndoEntry* const stackTop = pos->undoStack + (UNDO_ENTRIES - 2);
-    for (iterationDepth = 512;; ) {
-        rootBestScore = -512.0f;
+    for (iterationDepth = 2 * ONE_PLY;; ) {
+        rootBestScore = -MATE_SCORE;
         pos->depthLimit = stackTop - pos->undoTop > ROOT_DEPTH ? pos->undoTop + ROOT_DEPTH : stackTop;
         if (end == list) {
             rootMoveCount = 0;
@@ -175,19 +174,19 @@ void iterate(int maxDepth) {
         }
         end = searchRoot(pos, list, end);
         rootMoveCount = static_cast<int>(end - list);
-        if (std::abs(static_cast<int>(rootBestScore)) > 128 || aborted() || rootMoveCount <= 1)
+        if (std::abs(static_cast<int>(rootBestScore)) > static_cast<int>(MATE_BOUND) || aborted() || rootMoveCount <= 1)
             break;
         previousBestScore = rootBestScore;
-        iterationDepth += 256;
+        iterationDepth += ONE_PLY;
         if (iterationDepth > maxDepth) {
             iterationDepth -= 1;
             break;
         }
     }
     // An iteration stopped before its first root move came back has no
-    // score of its own (-512 would read as being mated): the best move is
+    // score of its own (-MATE_SCORE would read as being mated): the best move is
     // the last iteration's, and so is its score.
-    if (aborted() && rootBestScore == -512.0f && !isNoMove(rootBestMove))
+    if (aborted() && rootBestScore == -MATE_SCORE && !isNoMove(rootBestMove))
         rootBestScore = previousBestScore;
     // Stopped before any root move came back (a time guard or a stop right
     // at the start): no move would read as "no legal move", so the engine

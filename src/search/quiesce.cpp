@@ -55,7 +55,7 @@ float quiesce(Position* pos, float alpha, float beta) {
         pos->sideToMove = -pos->sideToMove;
         unmakeMove(pos);
         if (v > best) {
-            if (v >= beta) return v > 128.0f ? v - 1.0f : v;
+            if (v >= beta) return mateDistance(v);
             best = v;
         }
     }

@@ -8,6 +8,7 @@
 
 #include "eval/eval.h"
 #include "position/position.h"
+#include "position/units.h"
 
 namespace varno {
 
@@ -33,7 +34,11 @@ static_assert(sizeof(HashEntry) == 12);
 enum HashBound : uint8_t { BOUND_NONE = 0, BOUND_EXACT = 1, BOUND_UPPER = 2, BOUND_LOWER = 3 };
 
 // Entries 2k and 2k + 1 form a bucket: indexMask is entryCount - 2.
+constexpr uint32_t HASH_BUCKET_ENTRIES = 2;
 extern TableDescriptor hashTable;
+inline void sizeHashTable(uint32_t requestedBytes) {
+    sizeTable(&hashTable, requestedBytes, sizeof(HashEntry), HASH_BUCKET_ENTRIES);
+}
 inline HashEntry* hashEntries() { return static_cast<HashEntry*>(hashTable.storage); }
 inline uint32_t hashBucket(uint64_t key, int32_t side) {
     return (static_cast<uint32_t>(key) ^ static_cast<uint32_t>(side)) &
@@ -44,8 +49,28 @@ inline void prefetchHashBucket(uint64_t key, int32_t side) {
     __builtin_prefetch(hashEntries() + hashBucket(key, side));
 }
 void hashClear();
-// The entry whose check matches the position (slot 0 first), or nullptr.
-HashEntry* hashProbe(Position* pos);
+// The entry of the position with this key and side to move: slot 0 if its
+// check matches the key's high half, else slot 1 if its check does, else
+// nullptr.  Depth, bound and empty play no part; the caller judges them.
+inline HashEntry* hashProbe(uint64_t key, int32_t side) {
+    HashEntry* slot = hashEntries() + hashBucket(key, side);
+    const uint32_t check = static_cast<uint32_t>(key >> 32);
+    if (slot[0].check == check) return slot;
+    if (slot[1].check == check) return slot + 1;
+    return nullptr;
+}
+inline HashEntry* hashProbe(const Position* pos) {
+    return hashProbe(pos->keys.hashKey, pos->sideToMove);
+}
+// The best move an entry carries, as a Move with from, to and kind (the
+// squares are stored as square numbers); from = to = 0 when it has none.
+inline Move storedMove(const HashEntry* entry) {
+    Move m{};
+    m.from = entry->from * 4;
+    m.to = entry->to * 4;
+    m.kind = entry->kind;
+    return m;
+}
 void hashStore(Position* pos, int depth, float score, float alpha, float beta, Move bestMove,
                bool anyDepth);
 
@@ -79,6 +104,8 @@ extern int rootMoveCount;
 void iterate(int maxDepth);
 
 float alphaBeta(Position* pos, int nullReduction, bool verify, float alpha, float beta, int depth);
+// A mate score loses one for every ply it travels up.
+inline float mateDistance(float v) { return v > MATE_BOUND ? v - 1.0f : v; }
 // The depth extension alphaBeta gives move m at a node of the given depth
 // with moveCount generated moves (1/256 ply).
 int moveExtension(const Move& m, int depth, int moveCount);

@@ -114,9 +114,7 @@ void variationText(Move head, char* out) {
         const HashEntry* entry = hashProbe(pos);
         if (!entry) break;
         variationKeys[made - 1] = key;
-        wanted.from = entry->from * 4;
-        wanted.to = entry->to * 4;
-        wanted.kind = entry->kind;
+        wanted = storedMove(entry);
     }
 
     if (text > out) text--;
@@ -129,8 +127,8 @@ void variationText(Move head, char* out) {
 
 const char* scoreText(float score) {
     static char buffer[256];
-    if (score < -128) snprintf(buffer, sizeof buffer, " -M%02.0f", score + 512);
-    else if (score > 128) snprintf(buffer, sizeof buffer, " +M%02.0f", 513 - score);
+    if (score < -MATE_BOUND) snprintf(buffer, sizeof buffer, " -M%02.0f", score + MATE_SCORE);
+    else if (score > MATE_BOUND) snprintf(buffer, sizeof buffer, " +M%02.0f", MATE_SCORE + 1 - score);
     else snprintf(buffer, sizeof buffer, "%+2.2f", score);
     return buffer;
 }
@@ -141,11 +139,11 @@ void printThinking(Move head, float score, int depth) {
     if (thinkingReporter) {
         thinkingReporter(head, score, depth, elapsed);
     } else if (postEnabled) {
-        printf("%2d %5.0f %8.0f %12lld %s\n", depth / 256, 100 * score, elapsed / 10000.0,
+        printf("%2d %5.0f %8.0f %12lld %s\n", depth / ONE_PLY, 100 * score, elapsed / 10000.0,
                static_cast<long long>(moves + qMoves), variationBuffer);
     }
     if (gameLogEnabled && gameLogFile) {
-        fprintf(gameLogFile, "%4.1f %s %8.1f %s\n", depth / 256.0, scoreText(score),
+        fprintf(gameLogFile, "%4.1f %s %8.1f %s\n", depth / static_cast<double>(ONE_PLY), scoreText(score),
                 elapsed / 1000000.0, variationBuffer);
     }
 }

@@ -26,15 +26,6 @@ void hashClear() {
     for (; i < count; i++) hashEntries()[i] = cleared;
 }
 
-HashEntry* hashProbe(Position* pos) {
-    uint64_t key = pos->keys.hashKey;
-    uint32_t check = static_cast<uint32_t>(key >> 32);
-    HashEntry* slot = hashEntries() + hashBucket(key, pos->sideToMove);
-    if (slot[0].check == check) return &slot[0];
-    if (slot[1].check == check) return &slot[1];
-    return nullptr;
-}
-
 // Scores are kept in 1/64 pawn, rounded to nearest (ties to even).  The
 // search never stores a score outside -512 .. 511.984375; the clamp only
 // keeps a stray value from wrapping round to the other sign.
