@@ -1,5 +1,5 @@
 // The consistency check of the position record.  The piece primitives keep
-// the board, the piece lists, the four keys and the
+// the board, the piece lists with their slots, the four keys and the
 // material count in step incrementally; this recomputes the lists, the keys
 // and the material from the board and compares.  It is far too slow for the search: builds with
 // VARNO_CHECK_POSITION run it after every make and unmake, the tests where
@@ -57,6 +57,9 @@ bool positionFault(const Position* pos, char* why, size_t room) {
         for (int i = 0; i < list.count && i < LIST_ROOM; ++i) listed += list.squares[i] == 4 * number;
         if (listed != 1)
             return describe(why, room, "square %d in its piece list %d times", number, listed);
+        const int slot = pos->listSlot[number];
+        if (slot < 0 || slot >= list.count || list.squares[slot] != 4 * number)
+            return describe(why, room, "list slot %d of square %d", slot, number);
     }
     for (int piece = -6; piece <= 6; ++piece) {
         const int count = pos->pieceLists[piece + 6].count;

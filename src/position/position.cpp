@@ -24,4 +24,12 @@ void clearPosition() {
     pos->nonPawnMaterial = 0;
 }
 
+void restorePieceLists(Position* pos, const PieceList* lists) {
+    for (int i = 0; i < 13; ++i) {
+        pos->pieceLists[i] = lists[i];
+        for (int slot = 0; slot < lists[i].count; ++slot)
+            pos->listSlot[squareNumber(lists[i].squares[slot])] = slot;
+    }
+}
+
 }  // namespace varno

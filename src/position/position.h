@@ -74,19 +74,23 @@ inline bool sameMove(const Move& a, const Move& b) {
 }
 inline bool isNoMove(const Move& m) { return m.from == 0 && m.to == 0; }
 
+struct KeySet {
+    uint64_t hashKey;
+    uint64_t pawnKey;
+    uint64_t whitePieceKey;
+    uint64_t blackPieceKey;
+};
+
+// What unmakeMove needs to take the move back: the keys and the material
+// are restored from here rather than computed back.
 struct UndoEntry {
     Move move;
     int32_t savedEp;
     int32_t savedCastling;
     int32_t captured;
     int32_t savedHalfmove;
-};
-
-struct KeySet {
-    uint64_t hashKey;
-    uint64_t pawnKey;
-    uint64_t whitePieceKey;
-    uint64_t blackPieceKey;
+    KeySet savedKeys;
+    int32_t savedMaterial;
 };
 
 struct PieceList {
@@ -114,6 +118,7 @@ struct Position {
     float pst[13][128];                  // [piece + 6][square number]
     int32_t checkStamps[13][256];        // [piece + 6][cell]
     PieceList pieceLists[13];            // [piece + 6]
+    int32_t listSlot[128];               // [square number]: slot in its piece list
     RepetitionTable repetition;
     UndoEntry undoStack[UNDO_ENTRIES];
     UndoEntry* undoTop;
@@ -169,12 +174,20 @@ inline int removePiece(int square);
 inline int movePiece(int from, int to);
 inline void unmovePiece(int now, int orig, int restored);
 
+// Puts back piece lists saved from this record (13 of them) while the board
+// holds the same pieces: a takeback that must leave the lists in exactly
+// their earlier order.  The list slots follow.
+void restorePieceLists(Position* pos, const PieceList* lists);
+
 // --- Make and unmake --------------------------------------------------------
 // Neither flips sideToMove; callers negate it after make and before unmake.
 // Built with VARNO_CHECK_POSITION, both check the whole record afterwards
-// (requirePositionConsistent).
-void makeMove(Position* pos, Move move);
-void unmakeMove(Position* pos);
+// (requirePositionConsistent).  Defined inline in position/make_unmake.h;
+// the rare kinds (castling, promotions, en passant) go out of line.
+inline void makeMove(Position* pos, const Move& move);
+inline void unmakeMove(Position* pos);
+void makeSpecialMove(Position* pos, const Move& move);
+void unmakeSpecialMove(Position* pos);
 
 // --- Consistency check --------------------------------------------------------
 // Recomputes the piece lists, the keys and the material from the board and
@@ -222,3 +235,4 @@ constexpr int MAX_GAME_PLIES = UNDO_ENTRIES - 1 - 64;
 }  // namespace varno
 
 #include "position/board_ops.h"
+#include "position/make_unmake.h"

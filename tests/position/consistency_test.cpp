@@ -42,6 +42,7 @@ TEST(Consistency, EachDisagreementIsFound) {
         {"list count", [](Position* p) { pieceList(p, -QUEEN).count = 0; }, "square"},
         {"extra list entry", [](Position* p) { pieceList(p, ROOK).squares[pieceList(p, ROOK).count++] = sq("d4"); },
          "count 3 of the list of piece 1"},
+        {"list slot", [](Position* p) { p->listSlot[squareNumber(sq("e1"))] = 1; }, "list slot 1 of square 4"},
         {"pawn key", [](Position* p) { p->keys.pawnKey ^= 1; }, "keys differ"},
         {"black piece key", [](Position* p) { p->keys.blackPieceKey ^= 1ull << 63; }, "keys differ"},
         {"material", [](Position* p) { p->nonPawnMaterial += 3; }, "nonPawnMaterial 65, recomputed 62"},
