@@ -69,7 +69,8 @@ static inline float combine(const PawnCacheEntry* E, const PieceCacheEntry* W,
 
 static void fillPieceEntry(const Position* pos, PieceCacheEntry* e, uint32_t check, int side) {
     e->check = check;
-    e->bishopPair = static_cast<int16_t>(pos->pieceLists[side * BISHOP + 6].count >= 2 ? side * 16 : 0);
+    e->bishopPair =
+        static_cast<int16_t>(pos->pieceLists[side * BISHOP + 6].count >= 2 ? side * 16 : 0);
     e->kingAttack = kingAttackValue(pos, side);
 }
 
@@ -82,8 +83,10 @@ static void fillPieceEntry(const Position* pos, PieceCacheEntry* e, uint32_t che
         E->check = checkOf(keys.pawnKey);
         fillPawnEntry(pos, E);
     }
-    if (W->check != checkOf(keys.whitePieceKey)) fillPieceEntry(pos, W, checkOf(keys.whitePieceKey), +1);
-    if (B->check != checkOf(keys.blackPieceKey)) fillPieceEntry(pos, B, checkOf(keys.blackPieceKey), -1);
+    if (W->check != checkOf(keys.whitePieceKey))
+        fillPieceEntry(pos, W, checkOf(keys.whitePieceKey), +1);
+    if (B->check != checkOf(keys.blackPieceKey))
+        fillPieceEntry(pos, B, checkOf(keys.blackPieceKey), -1);
     return combine(E, W, B, pos->nonPawnMaterial);
 }
 

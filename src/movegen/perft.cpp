@@ -5,7 +5,7 @@
 // is not attacked afterwards.  The last ply is counted in bulk: the pinned
 // pieces and whether the king is in check are found once, and only the
 // moves that may then be illegal (king moves, en passant, moves of pinned
-// pieces, every move in check) are tested, on the board cells alone (the
+// pieces, every move in check) are tested, on the bitboards alone (the
 // same attack test on the board that makeMove would leave), without the
 // keys, lists and undo entry that the full make and unmake maintain.
 #include <chrono>
@@ -20,7 +20,9 @@ namespace varno {
 namespace {
 
 // The legality test of the last ply for the mover SIDE, whose king stands on
-// `king` before the move.
+// `king` before the move: the attack test on the bitboards as makeMove would
+// leave them.  Only the occupancy and the enemy's pieces matter to it: the
+// mover's own bitboards may keep the piece on its old square.
 template <int SIDE>
 VARNO_INLINE bool keepsKingSafe(Position* pos, const Move& move, int king) {
     if (move.kind == KIND_CASTLE_QUEEN || move.kind == KIND_CASTLE_KING) {
@@ -30,29 +32,23 @@ VARNO_INLINE bool keepsKingSafe(Position* pos, const Move& move, int king) {
         unmakeMove(pos);
         return safe;
     }
-    // Square codes are byte offsets of the cells from the cell of a1.
-    char* cells = reinterpret_cast<char*>(pos->board + CELL_OFFSET);
-    int32_t* from = reinterpret_cast<int32_t*>(cells + move.from);
-    int32_t* to = reinterpret_cast<int32_t*>(cells + move.to);
-    const int32_t moverCell = *from;
-    const int32_t targetCell = *to;
-    // What lands on `to` only matters as a blocker of the mover's colour, so
-    // a promoting pawn may stand in for its new piece.
-    *to = moverCell;
-    *from = 0;
-    if (move.from == king) king = move.to;
-    bool attacked;
-    if (move.kind == KIND_EN_PASSANT) {
-        int32_t* passed = reinterpret_cast<int32_t*>(cells + move.to - 64 * SIDE);
-        const int32_t passedCell = *passed;   // the taken pawn, beside the mover
-        *passed = 0;
-        attacked = SIDE > 0 ? blackAttacks(pos, king) : whiteAttacks(pos, king);
-        *passed = passedCell;
-    } else {
-        attacked = SIDE > 0 ? blackAttacks(pos, king) : whiteAttacks(pos, king);
+    constexpr int OWN = SIDE > 0 ? 0 : 1, ENEMY = 1 - OWN;
+    const Bitboard savedOwn = pos->colourBits[OWN], savedEnemy = pos->colourBits[ENEMY];
+    // The victim: on the destination, or for en passant the pawn beside.
+    const int victimSquare = move.kind == KIND_EN_PASSANT ? move.to - 64 * SIDE : move.to;
+    const int victim = pieceAt(pos, victimSquare);
+    Bitboard& victimBits = pos->pieceBits[victim + 6];
+    const Bitboard savedVictim = victimBits;
+    pos->colourBits[OWN] ^= squareBit(move.from) | squareBit(move.to);
+    if (victim != 0) {
+        pos->colourBits[ENEMY] ^= squareBit(victimSquare);
+        victimBits ^= squareBit(victimSquare);
     }
-    *from = moverCell;
-    *to = targetCell;
+    if (move.from == king) king = move.to;
+    const bool attacked = attackedBy<-SIDE>(pos, king);
+    victimBits = savedVictim;
+    pos->colourBits[OWN] = savedOwn;
+    pos->colourBits[ENEMY] = savedEnemy;
     return !attacked;
 }
 

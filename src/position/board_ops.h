@@ -56,7 +56,7 @@ inline int32_t& cellRef(Position* pos, int q) {
 // its piece's row.
 inline const KeySet& keyEntry(int piece, int square) {
     return *reinterpret_cast<const KeySet*>(reinterpret_cast<const char*>(KeyTable[piece + 6]) +
-                                            8 * square);
+                                            8 * static_cast<intptr_t>(square));
 }
 
 // Piece lists.  listSlot gives, for every occupied square, the slot of its
@@ -90,16 +90,25 @@ inline void listReplace(Position* pos, int piece, int from, int to) {
     listSlotOf(pos, to) = slot;
 }
 
+// Bitboards: a piece of this index appears on or leaves the squares of
+// bits (XOR: both ways are the same).
+inline void flipBits(Position* pos, int piece, Bitboard bits) {
+    pos->pieceBits[piece + 6] ^= bits;
+    pos->colourBits[colourIndex(piece)] ^= bits;
+}
+
 // Puts piece on square, first taking off what stands there; returns that.
 inline int putPiece(Position* pos, int square, int piece) {
     int32_t& cell = cellRef(pos, square);
     int old = pieceOfCell(cell);
     if (old != 0) {
         listDelete(pos, old, square);
+        flipBits(pos, old, squareBit(square));
         xorKeys(&pos->keys, keyEntry(old, square));
         pos->nonPawnMaterial -= MATERIAL_VALUE[old + 6];
     }
     listAppend(pos, piece, square);
+    flipBits(pos, piece, squareBit(square));
     xorKeys(&pos->keys, keyEntry(piece, square));
     cell = PIECE_CELL[piece + 6];
     pos->nonPawnMaterial += MATERIAL_VALUE[piece + 6];
@@ -110,6 +119,7 @@ inline int removePiece(Position* pos, int square) {
     int32_t& cell = cellRef(pos, square);
     int piece = pieceOfCell(cell);
     listDelete(pos, piece, square);
+    flipBits(pos, piece, squareBit(square));
     xorKeys(&pos->keys, keyEntry(piece, square));
     cell = 0;
     pos->nonPawnMaterial -= MATERIAL_VALUE[piece + 6];
@@ -124,10 +134,12 @@ inline int movePiece(Position* pos, int from, int to) {
     int captured = pieceOfCell(toCell);
     if (captured != 0) {
         listDelete(pos, captured, to);
+        flipBits(pos, captured, squareBit(to));
         xorKeys(&pos->keys, keyEntry(captured, to));
         pos->nonPawnMaterial -= MATERIAL_VALUE[captured + 6];
     }
     listReplace(pos, piece, from, to);
+    flipBits(pos, piece, squareBit(from) | squareBit(to));
     xorKeys(&pos->keys, keyEntry(piece, from), keyEntry(piece, to));
     toCell = fromCell;
     fromCell = 0;
@@ -139,10 +151,15 @@ inline int movePiece(Position* pos, int from, int to) {
 inline void unmoveOnBoard(Position* pos, int now, int orig, int restored) {
     int32_t& nowCell = cellRef(pos, now);
     int32_t& origCell = cellRef(pos, orig);
-    listReplace(pos, pieceOfCell(nowCell), now, orig);
+    const int piece = pieceOfCell(nowCell);
+    listReplace(pos, piece, now, orig);
+    flipBits(pos, piece, squareBit(now) | squareBit(orig));
     origCell = nowCell;
     nowCell = PIECE_CELL[restored + 6];
-    if (restored != 0) listAppend(pos, restored, now);
+    if (restored != 0) {
+        listAppend(pos, restored, now);
+        flipBits(pos, restored, squareBit(now));
+    }
 }
 
 // The inverse of movePiece: the piece on now goes back to orig, and the

@@ -1,5 +1,5 @@
 // The consistency check of the position record.  The piece primitives keep
-// the board, the piece lists with their slots, the four keys and the
+// the board, the piece lists with their slots, the bitboards, the four keys and the
 // material count in step incrementally; this recomputes the lists, the keys
 // and the material from the board and compares.  It is far too slow for the search: builds with
 // VARNO_CHECK_POSITION run it after every make and unmake, the tests where
@@ -39,6 +39,7 @@ bool positionFault(const Position* pos, char* why, size_t room) {
     KeySet keys{};
     int material = 0;
     int onBoard[13] = {};
+    Bitboard pieceBits[13] = {}, colourBits[2] = {};
     for (int cell = 0; cell < BOARD_CELLS; ++cell) {
         const int32_t value = pos->board[cell];
         if (!isBoardCell(cell)) {
@@ -50,6 +51,8 @@ bool positionFault(const Position* pos, char* why, size_t room) {
         if (value != PIECE_CELL[piece + 6]) return describe(why, room, "cell of square %d", number);
         if (piece == 0) continue;
         xorKeys(&keys, KeyTable[piece + 6][number]);
+        pieceBits[piece + 6] |= SQUARE_BITS.bit[number];
+        colourBits[colourIndex(piece)] |= SQUARE_BITS.bit[number];
         material += MATERIAL_VALUE[piece + 6];
         ++onBoard[piece + 6];
         const PieceList& list = pos->pieceLists[piece + 6];
@@ -66,6 +69,12 @@ bool positionFault(const Position* pos, char* why, size_t room) {
         if (count != onBoard[piece + 6] || count > LIST_ROOM)
             return describe(why, room, "count %d of the list of piece %d", count, piece);
     }
+    for (int piece = -6; piece <= 6; ++piece) {
+        if (pieceBits[piece + 6] != pos->pieceBits[piece + 6])
+            return describe(why, room, "bitboard of piece %d", piece);
+    }
+    if (colourBits[0] != pos->colourBits[0] || colourBits[1] != pos->colourBits[1])
+        return describe(why, room, "bitboard of a colour");
     if (!sameKeys(keys, pos->keys)) return describe(why, room, "keys differ from a recomputation");
     if (material != pos->nonPawnMaterial)
         return describe(why, room, "nonPawnMaterial %d, recomputed %d", pos->nonPawnMaterial, material);

@@ -15,6 +15,8 @@ void clearPosition() {
         for (int file = 0; file < 8; ++file) pos->board[cellOf(squareCode(file, rank))] = 0;
     for (uint64_t& slot : pos->repetition.slots) slot = 0;
     for (PieceList& list : pos->pieceLists) list.count = 0;
+    for (Bitboard& bits : pos->pieceBits) bits = 0;
+    pos->colourBits[0] = pos->colourBits[1] = 0;
     pos->undoTop = pos->undoStack;
     pos->epSquare = 0;
     pos->castling = 0;

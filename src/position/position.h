@@ -113,12 +113,38 @@ inline int32_t cellOfPiece(int piece) {
     return static_cast<int32_t>((code << 16) | code);
 }
 
+// Bitboards: bit 8 * rank + file stands for a square.  SQUARE_BITS gives
+// the bit of every square number (0 for the numbers of no square).
+using Bitboard = uint64_t;
+struct SquareBits {
+    Bitboard bit[128];
+};
+constexpr SquareBits SQUARE_BITS = [] {
+    SquareBits t{};
+    for (int rank = 0; rank < 8; ++rank)
+        for (int file = 0; file < 8; ++file)
+            t.bit[16 * rank + file] = Bitboard{1} << (8 * rank + file);
+    return t;
+}();
+// The bit of square code q: 2 x q is the byte offset of its 8-byte entry.
+inline Bitboard squareBit(int q) {
+    return *reinterpret_cast<const Bitboard*>(reinterpret_cast<const char*>(SQUARE_BITS.bit) +
+                                              2 * static_cast<intptr_t>(q));
+}
+// Index 0 for White's pieces, 1 for Black's.
+inline int colourIndex(int piece) { return static_cast<int>(static_cast<uint32_t>(piece) >> 31); }
+
 struct Position {
     int32_t board[BOARD_CELLS];
     float pst[13][128];                  // [piece + 6][square number]
     int32_t checkStamps[13][256];        // [piece + 6][cell]
     PieceList pieceLists[13];            // [piece + 6]
     int32_t listSlot[128];               // [square number]: slot in its piece list
+    // The squares of each piece index and of each colour, as the board
+    // has them: the attack tests and the capture generators find the
+    // first piece on a line with them.
+    Bitboard pieceBits[13];              // [piece + 6]; [6] stays empty
+    Bitboard colourBits[2];              // [colourIndex]
     RepetitionTable repetition;
     UndoEntry undoStack[UNDO_ENTRIES];
     UndoEntry* undoTop;
@@ -190,10 +216,10 @@ void makeSpecialMove(Position* pos, const Move& move);
 void unmakeSpecialMove(Position* pos);
 
 // --- Consistency check --------------------------------------------------------
-// Recomputes the piece lists, the keys and the material from the board and
-// compares them with the record's, and checks the border.  True when
-// something disagrees, with the first fault found written into why; false
-// (and why empty) when all agree.  How many kings there are is not its
+// Recomputes the piece lists, the bitboards, the keys and the material from
+// the board and compares them with the record's, and checks the border.
+// True when something disagrees, with the first fault found written into
+// why; false (and why empty) when all agree.  How many kings there are is not its
 // business: a refused set-up may leave any number.
 bool positionFault(const Position* pos, char* why, size_t room);
 // Prints the fault to standard error and aborts when positionFault finds one.
