@@ -152,7 +152,7 @@ void iterate(int maxDepth) {
     sortMoves(list, end, pos->sideToMove, SORTED_MOVES);
 
     searchStartTime = clockMicros();
-    hashClear();
+    hashNewSearch();
     rateStartTime = clockMicros();
 
     if (maxDepth < 2 * ONE_PLY) {

@@ -15,7 +15,17 @@ namespace varno {
 // --- Transposition table -----------------------------------------------------
 // Written down first by the alpha-beta code, which probes the table inline at
 // node entry and for preCut; the table's own code (store, probe, clear, sizing)
-// defines hashTable and the three functions.  Keep the layout: 12 bytes.
+// defines hashTable and the functions.  Keep the layout: 12 bytes.
+//
+// Every search starts on a table that behaves as cleared, without writing
+// the whole table: each entry carries the generation of the search that
+// wrote it, and an entry of another generation reads as a cleared entry
+// (check 0, depth 0, no move, no bound, empty).  hashNewSearch starts the
+// next generation; the generations run 1 .. HASH_GENERATIONS and then from
+// 1 again, and each start wipes one of HASH_GENERATIONS equal slices of the
+// table, so that by the time a generation comes round again every entry of
+// its last turn has been wiped.  hashClear wipes the whole table and sets
+// the generation to 0, which no search start gives.
 struct HashEntry {
     uint32_t check;          // high half of hashKey
     int16_t score;           // 1/64 pawn
@@ -23,22 +33,25 @@ struct HashEntry {
     uint8_t from : 7;        // square number of the best move's from-square
     uint8_t anyDepth : 1;    // valid at every depth (no legal move)
     uint8_t to : 7;
-    uint8_t empty : 1;       // not written since the last clear
-    uint8_t kind : 4;        // best move's kind & 15
-    uint8_t bound : 2;       // HashBound
-    uint8_t spare : 2;
-    uint8_t spare2;
+    uint8_t empty : 1;       // not written in this generation
+    uint16_t kind : 4;       // best move's kind & 15
+    uint16_t bound : 2;      // HashBound
+    uint16_t generation : 10;
 };
 static_assert(sizeof(HashEntry) == 12);
+constexpr uint16_t HASH_GENERATIONS = 1023;
+// The generation of the running search (plain state of the table, like
+// its storage; the tests may set it).
+extern uint16_t hashGeneration;
+inline bool isCurrent(const HashEntry* entry) { return entry->generation == hashGeneration; }
 
 enum HashBound : uint8_t { BOUND_NONE = 0, BOUND_EXACT = 1, BOUND_UPPER = 2, BOUND_LOWER = 3 };
 
 // Entries 2k and 2k + 1 form a bucket: indexMask is entryCount - 2.
 constexpr uint32_t HASH_BUCKET_ENTRIES = 2;
 extern TableDescriptor hashTable;
-inline void sizeHashTable(uint32_t requestedBytes) {
-    sizeTable(&hashTable, requestedBytes, sizeof(HashEntry), HASH_BUCKET_ENTRIES);
-}
+// Sizes the table and leaves it cleared.
+void sizeHashTable(uint32_t requestedBytes);
 inline HashEntry* hashEntries() { return static_cast<HashEntry*>(hashTable.storage); }
 inline uint32_t hashBucket(uint64_t key, int32_t side) {
     return (static_cast<uint32_t>(key) ^ static_cast<uint32_t>(side)) &
@@ -49,14 +62,19 @@ inline void prefetchHashBucket(uint64_t key, int32_t side) {
     __builtin_prefetch(hashEntries() + hashBucket(key, side));
 }
 void hashClear();
+void hashNewSearch();
+// A key whose high half is 0 matches an entry of another generation, which
+// reads as cleared: the entry is made a cleared one of this generation.
+HashEntry* hashProbeZeroCheck(HashEntry* slot);
 // The entry of the position with this key and side to move: slot 0 if its
 // check matches the key's high half, else slot 1 if its check does, else
 // nullptr.  Depth, bound and empty play no part; the caller judges them.
 inline HashEntry* hashProbe(uint64_t key, int32_t side) {
     HashEntry* slot = hashEntries() + hashBucket(key, side);
     const uint32_t check = static_cast<uint32_t>(key >> 32);
-    if (slot[0].check == check) return slot;
-    if (slot[1].check == check) return slot + 1;
+    if (check == 0) return hashProbeZeroCheck(slot);
+    if (slot[0].check == check && isCurrent(slot)) return slot;
+    if (slot[1].check == check && isCurrent(slot + 1)) return slot + 1;
     return nullptr;
 }
 inline HashEntry* hashProbe(const Position* pos) {
