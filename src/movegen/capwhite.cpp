@@ -28,9 +28,22 @@ VARNO_INLINE Move* slideCapture(const Position* pos, Move* out, int piece, int f
     const int bit = nearestBit<D>(ray & occupied);
     if (((enemy >> bit) & 1) == 0) return out;
     const int to = codeOfBit(bit);
-    return storeMove(out, base + pstOf(pos, piece, to) - pstOf(pos, whiteCell(pos, to) >> 9, to), piece,
-                     false, true, KIND_NORMAL, from, to);
+    const int victim = whiteCell(pos, to) >> 9;
+    return storeMove(out, base + pstOf(pos, piece, to) - pstOf(pos, victim, to), piece, false, true,
+                     KIND_NORMAL, from, to);
 }
+
+// The capture of the one enemy piece among a piece's targets: with a
+// single target the order of the directions does not matter.
+VARNO_INLINE Move* captureAt(const Position* pos, Move* out, int piece, int from, int to,
+                             double base) {
+    const int victim = whiteCell(pos, to) >> 9;
+    return storeMove(out, base + pstOf(pos, piece, to) - pstOf(pos, victim, to), piece, false, true,
+                     KIND_NORMAL, from, to);
+}
+
+// Exactly one bit set.
+VARNO_INLINE bool singleBit(Bitboard b) { return (b & (b - 1)) == 0; }
 
 template <int D>
 VARNO_INLINE Move* stepCapture(const Position* pos, Move* out, int piece, int from,
@@ -113,8 +126,13 @@ Move* generateWhiteCaptures(Position* pos, Move* out) {
         const PieceList& list = pos->pieceLists[KNIGHT + 6];
         for (int i = list.count - 1; i >= 0; --i) {
             const int from = list.squares[i];
-            if ((tableBits(KNIGHT_TARGETS, from) & enemy) == 0) continue;
+            const Bitboard targets = tableBits(KNIGHT_TARGETS, from) & enemy;
+            if (targets == 0) continue;
             const double base = s - pstOf(pos, KNIGHT, from);
+            if (singleBit(targets)) {
+                out = captureAt(pos, out, KNIGHT, from, codeOfBit(__builtin_ctzll(targets)), base);
+                continue;
+            }
             out = stepCapture<+132>(pos, out, KNIGHT, from, base);
             out = stepCapture<+124>(pos, out, KNIGHT, from, base);
             out = stepCapture<-132>(pos, out, KNIGHT, from, base);
@@ -128,7 +146,10 @@ Move* generateWhiteCaptures(Position* pos, Move* out) {
     {
         const int from = pos->pieceLists[KING + 6].squares[0];
         const double base = s - pstOf(pos, KING, from);
-        if (tableBits(KING_TARGETS, from) & enemy) {
+        const Bitboard targets = tableBits(KING_TARGETS, from) & enemy;
+        if (targets != 0 && singleBit(targets)) {
+            out = captureAt(pos, out, KING, from, codeOfBit(__builtin_ctzll(targets)), base);
+        } else if (targets != 0) {
             out = stepCapture<+4>(pos, out, KING, from, base);
             out = stepCapture<+64>(pos, out, KING, from, base);
             out = stepCapture<-4>(pos, out, KING, from, base);

@@ -9,6 +9,9 @@
 // its own.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
+
 namespace varno {
 
 // Kinds 1, 2, 3, 5, 6, 7 and 11, looked up by the kind byte (every other
@@ -35,25 +38,37 @@ inline int32_t cornerRight(int side, int from) {
     return from == 448 ? 4 : from == 476 ? 8 : 0;
 }
 
+// The Position's fields from epSquare to keys, as one block in the same
+// order in Position and UndoEntry.
+constexpr size_t MOVE_STATE_BYTES =
+    offsetof(Position, keys) + sizeof(KeySet) - offsetof(Position, epSquare);
+static_assert(offsetof(Position, castling) == offsetof(Position, epSquare) + 4 &&
+              offsetof(Position, halfmoveClock) == offsetof(Position, epSquare) + 8 &&
+              offsetof(Position, nonPawnMaterial) == offsetof(Position, epSquare) + 12 &&
+              offsetof(Position, keys) == offsetof(Position, epSquare) + 16 &&
+              offsetof(UndoEntry, savedCastling) == offsetof(UndoEntry, savedEp) + 4 &&
+              offsetof(UndoEntry, savedHalfmove) == offsetof(UndoEntry, savedEp) + 8 &&
+              offsetof(UndoEntry, savedMaterial) == offsetof(UndoEntry, savedEp) + 12 &&
+              offsetof(UndoEntry, savedKeys) == offsetof(UndoEntry, savedEp) + 16 &&
+              MOVE_STATE_BYTES == 48);
+
 // Pushes the undo entry of a move: the move itself and what the move
 // changes that unmaking copies back.
 inline UndoEntry* pushUndoEntry(Position* pos, const Move& move) {
     UndoEntry* entry = ++pos->undoTop;
     entry->move = move;
-    entry->savedEp = pos->epSquare;
-    entry->savedCastling = pos->castling;
-    entry->savedHalfmove = pos->halfmoveClock;
-    entry->savedKeys = pos->keys;
-    entry->savedMaterial = pos->nonPawnMaterial;
+    std::memcpy(&entry->savedEp, &pos->epSquare, MOVE_STATE_BYTES);
     return entry;
+}
+
+inline void restoreMoveState(Position* pos, const UndoEntry* entry) {
+    std::memcpy(&pos->epSquare, &entry->savedEp, MOVE_STATE_BYTES);
 }
 
 // A capture or a pawn move starts the fifty-move count again.
 inline void countHalfmove(Position* pos, int captured, int piece) {
-    if (captured != 0 || piece == PAWN || piece == -PAWN)
-        pos->halfmoveClock = 0;
-    else
-        ++pos->halfmoveClock;
+    const bool reset = (captured != 0) | (piece == PAWN) | (piece == -PAWN);
+    pos->halfmoveClock = reset ? 0 : pos->halfmoveClock + 1;
 }
 
 // The debug build's check of the whole record after each make and unmake.
@@ -72,12 +87,14 @@ inline void makeMove(Position* pos, const Move& move) {
     UndoEntry* const entry = pushUndoEntry(pos, move);
     pos->epSquare = 0;
     const int captured = movePiece(pos, move.from, move.to);
-    if (move.kind == KIND_DOUBLE_STEP)
-        pos->epSquare = move.to;
-    else if (move.kind == KIND_ROOK_RIGHTS)
-        pos->castling &= ~cornerRight(pos->sideToMove, move.from);
-    else if (move.kind == KIND_KING_RIGHTS)
-        pos->castling &= ~castlingRightsOf(pos->sideToMove);
+    if (move.kind != KIND_NORMAL) {
+        if (move.kind == KIND_DOUBLE_STEP)
+            pos->epSquare = move.to;
+        else if (move.kind == KIND_ROOK_RIGHTS)
+            pos->castling &= ~cornerRight(pos->sideToMove, move.from);
+        else if (move.kind == KIND_KING_RIGHTS)
+            pos->castling &= ~castlingRightsOf(pos->sideToMove);
+    }
     entry->captured = captured;
     countHalfmove(pos, captured, move.piece);
     checkRecord(pos, "makeMove");
@@ -90,11 +107,7 @@ inline void unmakeMove(Position* pos) {
         return;
     }
     unmoveOnBoard(pos, entry->move.to, entry->move.from, entry->captured);
-    pos->keys = entry->savedKeys;
-    pos->nonPawnMaterial = entry->savedMaterial;
-    pos->epSquare = entry->savedEp;
-    pos->castling = entry->savedCastling;
-    pos->halfmoveClock = entry->savedHalfmove;
+    restoreMoveState(pos, entry);
     pos->undoTop = entry - 1;
     checkRecord(pos, "unmakeMove");
 }

@@ -77,11 +77,7 @@ void unmakeSpecialMove(Position* pos) {
     }
     // The primitives kept the keys and the material; the entry's copies
     // are the same values.
-    pos->keys = entry->savedKeys;
-    pos->nonPawnMaterial = entry->savedMaterial;
-    pos->epSquare = entry->savedEp;
-    pos->castling = entry->savedCastling;
-    pos->halfmoveClock = entry->savedHalfmove;
+    restoreMoveState(pos, entry);
     pos->undoTop = entry - 1;
     checkRecord(pos, "unmakeMove");
 }

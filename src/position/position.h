@@ -81,16 +81,18 @@ struct KeySet {
     uint64_t blackPieceKey;
 };
 
-// What unmakeMove needs to take the move back: the keys and the material
-// are restored from here rather than computed back.
+// What unmakeMove needs to take the move back.  The saved fields are a copy
+// of the Position's fields from epSquare to keys, taken whole by makeMove
+// and put back whole by unmakeMove: the keys and the material are restored
+// rather than computed back.
 struct UndoEntry {
     Move move;
     int32_t savedEp;
     int32_t savedCastling;
-    int32_t captured;
     int32_t savedHalfmove;
-    KeySet savedKeys;
     int32_t savedMaterial;
+    KeySet savedKeys;
+    int32_t captured;
 };
 
 struct PieceList {
@@ -149,14 +151,16 @@ struct Position {
     UndoEntry undoStack[UNDO_ENTRIES];
     UndoEntry* undoTop;
     UndoEntry* depthLimit;
+    // From epSquare to keys: what a move changes besides the pieces, saved
+    // and restored whole through the undo entry (see UndoEntry).
     int32_t epSquare;
     int32_t castling;                    // 1 WQ, 2 WK, 4 BQ, 8 BK
-    int32_t sideToMove;                  // +1 White, -1 Black
     int32_t halfmoveClock;
+    int32_t nonPawnMaterial;
     KeySet keys;
+    int32_t sideToMove;                  // +1 White, -1 Black
     int32_t whiteCheckStamp;
     int32_t blackCheckStamp;
-    int32_t nonPawnMaterial;
 };
 
 // The one game and search record.
