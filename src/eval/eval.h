@@ -81,10 +81,12 @@ float evaluatePosition(Position* pos);
 
 // Starts loading the three cache entries evaluatePosition will read for a
 // position with these keys.  The caches are far larger than the processor's
-// caches, so a probe is nearly always a miss; the search asks for a child's
-// entries before it makes the move and searches the child.  A pawn entry
-// (12 bytes) can straddle two cache lines: both are asked for.
-inline void prefetchEvalEntries(const KeySet& keys) {
+// caches, so a probe is often a miss; the search asks for a child's entries
+// as soon as it has made the move.  A pawn entry (12 bytes) can straddle
+// two cache lines: both are asked for.  Always inlined: GCC takes a
+// function whose only effect is a prefetch for one without any effect and
+// drops the calls to it, prefetches and all.
+[[gnu::always_inline]] inline void prefetchEvalEntries(const KeySet& keys) {
     const char* pawn = static_cast<const char*>(pawnCacheTable.storage) +
                        (static_cast<uint32_t>(keys.pawnKey) & pawnCacheTable.indexMask) *
                            sizeof(PawnCacheEntry);
@@ -98,19 +100,6 @@ inline void prefetchEvalEntries(const KeySet& keys) {
     __builtin_prefetch(pawn + sizeof(PawnCacheEntry) - 1);
     __builtin_prefetch(white);
     __builtin_prefetch(black);
-}
-
-// The keys of the position after a capture, from the key entries of the
-// mover and the victim.  Exact for plain captures; a promotion or an en
-// passant capture gets keys of no real position, which only makes its
-// prefetch useless.
-inline KeySet captureChildKeys(const Position* pos, const Move& m) {
-    const int mover = pieceAt(pos, m.from) + 6, victim = pieceAt(pos, m.to) + 6;
-    const int from = squareNumber(m.from), to = squareNumber(m.to);
-    KeySet keys = pos->keys;
-    xorKeys(&keys, KeyTable[mover][from], KeyTable[mover][to]);
-    xorKeys(&keys, KeyTable[victim][to]);
-    return keys;
 }
 
 // The terms behind the cache entries, in 1/64 pawn from White's point of

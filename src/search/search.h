@@ -57,8 +57,9 @@ inline uint32_t hashBucket(uint64_t key, int32_t side) {
     return (static_cast<uint32_t>(key) ^ static_cast<uint32_t>(side)) &
            static_cast<uint32_t>(hashTable.indexMask);
 }
-// Starts loading the bucket of a position that is about to be probed.
-inline void prefetchHashBucket(uint64_t key, int32_t side) {
+// Starts loading the bucket of a position that is about to be probed
+// (always inlined, as prefetchEvalEntries is).
+[[gnu::always_inline]] inline void prefetchHashBucket(uint64_t key, int32_t side) {
     __builtin_prefetch(hashEntries() + hashBucket(key, side));
 }
 void hashClear();
