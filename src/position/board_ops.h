@@ -1,6 +1,6 @@
 // The four piece primitives.  Every change of the board goes through them,
-// and each keeps the board cell, the piece list, the four hash keys and the
-// non-pawn material count in step.  They sit in the innermost loop of the
+// and each keeps the board cell, the piece list with its slots, the
+// bitboards, the four hash keys and the non-pawn material count in step.  They sit in the innermost loop of the
 // search (through makeMove/unmakeMove), so they are inline and do no more
 // than the squares involved require.
 //
