@@ -134,7 +134,7 @@ char** hashCommand(char** args) {
         return nullptr;
     }
     const bool held = stopSearch();
-    sizeTable(&hashTable, bytes);
+    sizeHashTable(bytes);
     if (held) wakeSearch();
     printf("\nmain hashtable set to %d MBytes, %d k Entrys\n\n", mbytesOf(&hashTable),
            kEntriesOf(&hashTable));
@@ -148,7 +148,7 @@ char** hashpCommand(char** args) {
         return nullptr;
     }
     const bool held = stopSearch();
-    sizeTable(&pawnCacheTable, bytes);
+    sizePawnCache(bytes);
     if (held) wakeSearch();
     printf("\npawn hashtable set to %d MBytes, %d k Entrys\n\n", mbytesOf(&pawnCacheTable),
            kEntriesOf(&pawnCacheTable));
@@ -162,8 +162,7 @@ char** hashaCommand(char** args) {
         return nullptr;
     }
     const bool held = stopSearch();
-    sizeTable(&whitePieceCacheTable, bytes);
-    sizeTable(&blackPieceCacheTable, bytes);
+    sizePieceCaches(bytes);
     if (held) wakeSearch();
     printf("\npiece hashtables set to %d MBytes, %d k Entrys each\n\n",
            mbytesOf(&whitePieceCacheTable), kEntriesOf(&whitePieceCacheTable));

@@ -13,29 +13,11 @@ namespace varno {
 
 namespace {
 
-constexpr float NULL_WINDOW = 1.0f / 64.0f;
-constexpr float MATE_SCORE = 512.0f;
-constexpr float MATE_BOUND = 128.0f;
-constexpr int ONE_PLY = 256;
-
 // Alternates between 0 and 1 so the clock is read at every second node.
 // Never reset by a new search.
 uint32_t pollCounter = 0;
 
 inline bool aborted() { return abortSearch.load(std::memory_order_relaxed) != 0; }
-
-// A score above 128 is a mate; it loses one for every ply it travels up.
-inline float mateDistance(float v) { return v > MATE_BOUND ? v - 1.0f : v; }
-
-// The two slots of a bucket hold at most one entry per position; slot 0 is
-// looked at first.
-inline HashEntry* findEntry(uint64_t key, int32_t side) {
-    HashEntry* slot = hashEntries() + hashBucket(key, side);
-    const uint32_t check = static_cast<uint32_t>(key >> 32);
-    if (slot[0].check == check) return slot;
-    if (slot[1].check == check) return slot + 1;
-    return nullptr;
-}
 
 // Repetition probe with the table's own slot rule.  Returns -1 when the
 // node is a draw (the key is on the path or in the game, or is zero and so
@@ -98,7 +80,7 @@ bool preCut(Position* pos, const Move* first, const Move* last, float alpha, flo
         const int target = pieceAt(pos, m->to) + 6;
         const uint64_t child = key ^ KeyTable[mover][from].hashKey ^ KeyTable[mover][to].hashKey ^
                                KeyTable[target][to].hashKey;
-        const HashEntry* entry = findEntry(child, childSide);
+        const HashEntry* entry = hashProbe(child, childSide);
         if (!entry || !(entry->depth >= depth - ONE_PLY || entry->anyDepth)) continue;
         if (entry->bound != BOUND_EXACT && entry->bound != BOUND_UPPER) continue;
         float s = -(entry->score / 64.0f);
@@ -114,10 +96,10 @@ bool preCut(Position* pos, const Move* first, const Move* last, float alpha, flo
 
 // Moves the stored best move of an entry to the front of the sorted list.
 void useStoredMove(const HashEntry* entry, Move* first, Move* last) {
-    if (entry->from == 0 && entry->to == 0) return;
-    const int32_t from = entry->from * 4, to = entry->to * 4;
+    const Move stored = storedMove(entry);
+    if (isNoMove(stored)) return;
     for (Move* m = first; m < last; ++m) {
-        if (m->from == from && m->to == to && m->kind == entry->kind) {
+        if (sameMove(*m, stored)) {
             const Move keep = *m;
             *m = *first;
             *first = keep;
@@ -134,7 +116,7 @@ inline int extension(const Move& m, int depth, bool fewMoves) {
         const int scaled = settings.checkExtension * settings.checkExtensionScale / depth;
         ext = scaled < settings.checkExtension ? scaled : settings.checkExtension;
     }
-    if (fewMoves && ext < 128) ext = 128;
+    if (fewMoves && ext < ONE_PLY / 2) ext = ONE_PLY / 2;
     return ext;
 }
 
@@ -176,7 +158,7 @@ float alphaBeta(Position* pos, int nullReduction, bool verify, float alpha, floa
     // bound falls inside the window, rules out the null move here.
     const uint64_t key = pos->keys.hashKey;
     const int32_t side = pos->sideToMove;
-    HashEntry* const slot = findEntry(key, side);
+    HashEntry* const slot = hashProbe(key, side);
     if (slot && (slot->depth >= depth || slot->anyDepth)) {
         const float s = slot->score / 64.0f;
         switch (slot->bound) {
@@ -202,7 +184,7 @@ float alphaBeta(Position* pos, int nullReduction, bool verify, float alpha, floa
     const bool inCheck = kingAttacked(pos, side);
     if (inCheck) {
         if (!pos->undoTop->move.checks) depth += settings.checkExtension;
-        const int shallow = depth - 768;
+        const int shallow = depth - 3 * ONE_PLY;
         const float v = shallow > 0
                             ? alphaBeta(pos, settings.nullMoveReduction, verify, alpha,
                                         alpha + NULL_WINDOW, shallow)
@@ -223,21 +205,21 @@ float alphaBeta(Position* pos, int nullReduction, bool verify, float alpha, floa
     if (qPos != 0) Pos += static_cast<uint64_t>(n);
 
     // 10. preCut.
-    if (depth > 767) {
+    if (depth >= 3 * ONE_PLY) {
         float v;
         if (preCut(pos, list, end, alpha, beta, depth, &v)) return v;
     }
 
     // 11. Order: the stored move first, found by internal iterative
     // deepening when the table has nothing for this position.
-    if (n > 1) sortMoves(list, end - 1, side);    // last entry inclusive
+    sortMoves(list, end, side, SORTED_MOVES);
     Move bestMove{};
-    if (slot && slot->depth >= depth - 512) {
+    if (slot && slot->depth >= depth - 2 * ONE_PLY) {
         useStoredMove(slot, list, end);
-    } else if (depth > 512) {
-        alphaBeta(pos, settings.nullMoveReduction, verify, alpha, beta, depth - 512);
+    } else if (depth > 2 * ONE_PLY) {
+        alphaBeta(pos, settings.nullMoveReduction, verify, alpha, beta, depth - 2 * ONE_PLY);
         if (!slot) {
-            const HashEntry* found = findEntry(key, side);
+            const HashEntry* found = hashProbe(key, side);
             if (found) useStoredMove(found, list, end);
         }
     }

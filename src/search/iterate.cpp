@@ -88,13 +88,13 @@ Move* searchRoot(Position* pos, Move* first, Move* last) {
             continue;
         }
         const float threshold = rootLineThreshold();
-        const float a = threshold > -128.0f ? threshold : -128.0f;
+        const float a = threshold > -MATE_BOUND ? threshold : -MATE_BOUND;
         pos->sideToMove = -side;
         // An iteration of one ply has only the quiescence search below the
         // root move.
-        const int below = iterationDepth - 256;
-        const float v = below > 0 ? -alphaBeta(pos, settings.nullMoveReduction, true, -128.0f, -a, below)
-                                  : -quiesce(pos, -128.0f, -a);
+        const int below = iterationDepth - ONE_PLY;
+        const float v = below > 0 ? -alphaBeta(pos, settings.nullMoveReduction, true, -MATE_BOUND, -a, below)
+                                  : -quiesce(pos, -MATE_BOUND, -a);
         pos->sideToMove = side;
         unmakeMove(pos);
 
@@ -111,7 +111,7 @@ Move* searchRoot(Position* pos, Move* first, Move* last) {
                 recordSolution(entering);
             }
             // The last line is a mate: no other move can join the lines.
-            if (rootLineThreshold() >= 128.0f && iterationDepth > 512) return last;
+            if (rootLineThreshold() >= MATE_BOUND && iterationDepth > 2 * ONE_PLY) return last;
         }
         if (softTimeUp(m == first)) {
             raiseAbort();
@@ -180,15 +180,15 @@ void iterate(int maxDepth, int firstDepth) {
     Move* end = generateMoves(pos, list);
     Pos += static_cast<uint64_t>(end - list);
     end = restrictRootMoves(list, end);
-    if (end - list > 1) sortMoves(list, end - 1, pos->sideToMove);  // last entry inclusive
+    sortMoves(list, end, pos->sideToMove, SORTED_MOVES);
 
     searchStartTime = clockMicros();
     thinkingStartTime = searchStartTime.load();
-    hashClear();
+    hashNewSearch();
     rateStartTime = clockMicros();
 
     if (maxDepth < firstDepth) {
-        iterationDepth = 511;
+        iterationDepth = 2 * ONE_PLY - 1;
         printThinking(rootBestMove, rootBestScore, iterationDepth);
         return;
     }
@@ -198,7 +198,7 @@ void iterate(int maxDepth, int firstDepth) {
     // stays one entry below the last.
     UndoEntry* const stackTop = pos->undoStack + (UNDO_ENTRIES - 2);
     for (iterationDepth = firstDepth;; ) {
-        rootBestScore = -512.0f;
+        rootBestScore = -MATE_SCORE;
         pos->depthLimit = stackTop - pos->undoTop > ROOT_DEPTH ? pos->undoTop + ROOT_DEPTH : stackTop;
         if (end == list) {
             rootMoveCount = 0;
@@ -212,7 +212,7 @@ void iterate(int maxDepth, int firstDepth) {
         // were chosen (an analysis of one move).
         if (rootLinesAllMates() || (rootMoveCount <= 1 && rootOptions.searchMoveCount == 0)) break;
         previousBestScore = rootBestScore;
-        iterationDepth += 256;
+        iterationDepth += ONE_PLY;
         if (iterationDepth > maxDepth) {
             iterationDepth -= 1;
             break;
@@ -222,9 +222,9 @@ void iterate(int maxDepth, int firstDepth) {
         if (rootOptions.shownLines > 1) printRootLines(rootLines, rootLineCount);
     }
     // An iteration stopped before its first root move came back has no
-    // score of its own (-512 would read as being mated): the best move is
+    // score of its own (-MATE_SCORE would read as being mated): the best move is
     // the last iteration's, and so is its score.
-    if (aborted() && rootBestScore == -512.0f && !isNoMove(rootBestMove))
+    if (aborted() && rootBestScore == -MATE_SCORE && !isNoMove(rootBestMove))
         rootBestScore = previousBestScore;
     // Stopped before any root move came back (a time guard or a stop right
     // at the start): no move would read as "no legal move", so the engine

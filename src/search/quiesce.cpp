@@ -41,12 +41,6 @@ float quiesce(Position* pos, float alpha, float beta) {
     // The generator's score of the position after the capture, from the
     // mover's side, plus 0.875: one pawn over the child's own stand pat.
     const float margin = 1.0f - settings.standPatBonus;
-    // The children worth searching (by the same test as below, with the
-    // best value so far) get their evaluation entries asked for first, so
-    // that their loads overlap with the work before them.
-    for (const Move* m = list; m < end; ++m)
-        if (best < side * (positional + m->score) + margin)
-            prefetchEvalEntries(captureChildKeys(pos, *m));
     for (Move* m = list; m < end; ++m) {
         const float estimate = side * (positional + m->score) + margin;
         if (best >= estimate) continue;
@@ -63,7 +57,7 @@ float quiesce(Position* pos, float alpha, float beta) {
         pos->sideToMove = -pos->sideToMove;
         unmakeMove(pos);
         if (v > best) {
-            if (v >= beta) return v > 128.0f ? v - 1.0f : v;
+            if (v >= beta) return mateDistance(v);
             best = v;
         }
     }
