@@ -102,8 +102,8 @@ Move* generateBlackCaptures(Position* pos, Move* out) {
             const double base = s - pstOf(pos, -PAWN, from);
             if (from >= 128) {
                 if ((tableBits(BLACK_PAWN_TARGETS, from) & enemy) == 0) continue;
-                out = pawnCapture<BLACK, -68>(pos, out, from, base);
-                out = pawnCapture<BLACK, -60>(pos, out, from, base);
+                out = stepCapture<BLACK, -68>(pos, out, -PAWN, from, base);
+                out = stepCapture<BLACK, -60>(pos, out, -PAWN, from, base);
             } else {
                 out = promotionCapture<BLACK, -68>(pos, out, from, base);
                 out = promotionCapture<BLACK, -60>(pos, out, from, base);

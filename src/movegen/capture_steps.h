@@ -1,10 +1,10 @@
 // The steps of the capture generator, one copy for both colours: a
 // slider's capture found on the bitboards, the capture of a piece's single
-// target, a jump's capture and a pawn's capture or capture-promotion.  SIDE
-// is +1 for White, -1 for Black; it picks the half of the cells read, the
-// sign of the enemy pieces and of the pawn and queen at compile time, and
-// the direction D is a template argument too.  The colour generators
-// (capwhite.cpp, capblack.cpp) call them direction by direction.
+// target, a jump's capture and a pawn's capture-promotion.  SIDE is +1 for
+// White, -1 for Black; it picks the half of the cells read, the sign of the
+// enemy pieces and of the pawn and queen at compile time, and the direction
+// D is a template argument too.  The colour generators (capwhite.cpp,
+// capblack.cpp) call them direction by direction.
 #pragma once
 
 #include "movegen/bit_tables.h"
@@ -42,6 +42,8 @@ VARNO_INLINE Move* captureAt(const Position* pos, Move* out, int piece, int from
 // Exactly one bit set.
 VARNO_INLINE bool singleBit(Bitboard b) { return (b & (b - 1)) == 0; }
 
+// The capture of a jump in direction D (knight, king, or pawn below its
+// last rank).
 template <int SIDE, int D>
 VARNO_INLINE Move* stepCapture(const Position* pos, Move* out, int piece, int from,
                                double base) {
@@ -53,16 +55,7 @@ VARNO_INLINE Move* stepCapture(const Position* pos, Move* out, int piece, int fr
     return out;
 }
 
-template <int SIDE, int D>
-VARNO_INLINE Move* pawnCapture(const Position* pos, Move* out, int from, double base) {
-    const int to = from + D;
-    const int v = ownCell<SIDE>(pos, to);
-    if (isEnemy<SIDE>(v))
-        out = storeMove(out, base + pstOf(pos, SIDE * PAWN, to) - pstOf(pos, v >> 9, to),
-                        SIDE * PAWN, false, true, KIND_NORMAL, from, to);
-    return out;
-}
-
+// A pawn's capture onto its last rank, promoting to a queen.
 template <int SIDE, int D>
 VARNO_INLINE Move* promotionCapture(const Position* pos, Move* out, int from, double base) {
     const int to = from + D;

@@ -110,8 +110,8 @@ Move* generateWhiteCaptures(Position* pos, Move* out) {
             const double base = s - pstOf(pos, PAWN, from);
             if (from < 384) {
                 if ((tableBits(WHITE_PAWN_TARGETS, from) & enemy) == 0) continue;
-                out = pawnCapture<WHITE, +68>(pos, out, from, base);
-                out = pawnCapture<WHITE, +60>(pos, out, from, base);
+                out = stepCapture<WHITE, +68>(pos, out, PAWN, from, base);
+                out = stepCapture<WHITE, +60>(pos, out, PAWN, from, base);
             } else {
                 out = promotionCapture<WHITE, +68>(pos, out, from, base);
                 out = promotionCapture<WHITE, +60>(pos, out, from, base);
