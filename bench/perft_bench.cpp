@@ -13,19 +13,13 @@
 #include "movegen/movegen.h"
 #include "position/position.h"
 #include "search/search.h"
+#include "../tests/support/perft_positions.h"   // shared with the tests
 
 using namespace varno;
 
 namespace {
 
-const char* const POSITIONS[] = {
-    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
-    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
-    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -",
-    "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq -",
-    "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ -",
-    "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - -",
-};
+using varno_test::PERFT_POSITIONS;
 
 double seconds() {
     using namespace std::chrono;
@@ -37,7 +31,7 @@ double seconds() {
 void makeUnmakeRate(int repeat) {
     uint64_t moves = 0;
     double elapsed = 0;
-    for (const char* fen : POSITIONS) {
+    for (const char* fen : PERFT_POSITIONS) {
         setupGameFromFen(fen);
         Move list[MAX_MOVES];
         Move* end = generateMoves(&position, list);
@@ -57,7 +51,7 @@ void generationRate(int repeat, bool captures) {
     uint64_t moves = 0;
     double elapsed = 0;
     Move list[MAX_MOVES];
-    for (const char* fen : POSITIONS) {
+    for (const char* fen : PERFT_POSITIONS) {
         setupGameFromFen(fen);
         Move* end = list;
         const double t0 = seconds();
@@ -80,7 +74,7 @@ int main(int argc, char** argv) {
     initEvalTables();
     initKeys();
 
-    setupGameFromFen(POSITIONS[0]);
+    setupGameFromFen(PERFT_POSITIONS[0]);
     const double t0 = seconds();
     const uint64_t nodes = perft(&position, depth);
     const double t = seconds() - t0;

@@ -34,6 +34,29 @@ VARNO_INLINE int blackCell(const Position* pos, int q) {
     return static_cast<int16_t>(cellAt(pos->board + CELL_OFFSET, q) >> 16);
 }
 
+// The sides, as the template argument of code written once for both
+// colours: the sign of the side to move and of its piece indices.
+constexpr int WHITE = +1;
+constexpr int BLACK = -1;
+
+// The mover's view: its own half of the cell, and the sign test for an
+// enemy piece in it (the border reads as an own piece, so it never passes).
+template <int SIDE>
+VARNO_INLINE int ownCell(const Position* pos, int q) {
+    if constexpr (SIDE > 0)
+        return whiteCell(pos, q);
+    else
+        return blackCell(pos, q);
+}
+
+template <int SIDE>
+VARNO_INLINE bool isEnemy(int v) {
+    if constexpr (SIDE > 0)
+        return v < 0;
+    else
+        return v > 0;
+}
+
 // Both halves: 0 only for an empty square of the board.
 VARNO_INLINE int32_t wholeCell(const Position* pos, int q) {
     return cellAt(pos->board + CELL_OFFSET, q);

@@ -5,67 +5,24 @@
 // so are Black's piece-square entries, so the score formulas are White's.
 #include "movegen/cells.h"
 #include "movegen/generators.h"
+#include "movegen/move_steps.h"
 #include "movegen/movegen.h"
 
 namespace varno {
 
+using namespace move_steps;
+
 namespace {
-
-template <int D>
-VARNO_INLINE Move* slide(const Position* pos, Move* out, int piece, int kind, int from,
-                         double base, const int32_t* map, int32_t stamp) {
-    int to = from + D;
-    int v;
-    while ((v = blackCell(pos, to)) == 0) {
-        out = storeMove(out, base + pstOf(pos, piece, to), piece, mapEntry(map, to) == stamp, false,
-                        kind, from, to);
-        to += D;
-    }
-    if (v > 0)
-        out = storeMove(out, base + pstOf(pos, piece, to) - pstOf(pos, v >> 9, to), piece,
-                        mapEntry(map, to) == stamp, true, kind, from, to);
-    return out;
-}
-
-template <int D>
-VARNO_INLINE Move* step(const Position* pos, Move* out, int piece, int kind, int from,
-                        double base, const int32_t* map, int32_t stamp) {
-    const int to = from + D;
-    const int v = blackCell(pos, to);
-    if (v == 0)
-        out = storeMove(out, base + pstOf(pos, piece, to), piece, mapEntry(map, to) == stamp, false,
-                        kind, from, to);
-    else if (v > 0)
-        out = storeMove(out, base + pstOf(pos, piece, to) - pstOf(pos, v >> 9, to), piece,
-                        mapEntry(map, to) == stamp, true, kind, from, to);
-    return out;
-}
-
-// The four promotions onto `to` (victim 0: a push), queen, rook, knight, bishop.
-VARNO_INLINE Move* promotions(const Position* pos, Move* out, int from, int to, int victim,
-                              double base, const int32_t* map, int32_t stamp) {
-    const bool checks = mapEntry(map, to) == stamp;
-    const bool takes = victim != 0;
-    const double lost = takes ? static_cast<double>(pstOf(pos, victim, to)) : 0.0;
-    out = storeMove(out, base + pstOf(pos, -QUEEN, to) - lost, -PAWN, checks, takes,
-                    KIND_PROMO_QUEEN, from, to);
-    out = storeMove(out, base + pstOf(pos, -ROOK, to) - lost, -PAWN, checks, takes,
-                    KIND_PROMO_ROOK, from, to);
-    out = storeMove(out, base + pstOf(pos, -KNIGHT, to) - lost, -PAWN, checks, takes,
-                    KIND_PROMO_KNIGHT, from, to);
-    out = storeMove(out, base + pstOf(pos, -BISHOP, to) - lost, -PAWN, checks, takes,
-                    KIND_PROMO_BISHOP, from, to);
-    return out;
-}
 
 VARNO_INLINE Move* pawnMoves(const Position* pos, Move* out, int s, double base,
                              const int32_t* map, int32_t stamp) {
     if (s <= 127) {
         int v = blackCell(pos, s - 68);
-        if (v > 0) out = promotions(pos, out, s, s - 68, v >> 9, base, map, stamp);
+        if (v > 0) out = promotions<BLACK>(pos, out, s, s - 68, v >> 9, base, map, stamp);
         v = blackCell(pos, s - 60);
-        if (v > 0) out = promotions(pos, out, s, s - 60, v >> 9, base, map, stamp);
-        if (blackCell(pos, s - 64) == 0) out = promotions(pos, out, s, s - 64, 0, base, map, stamp);
+        if (v > 0) out = promotions<BLACK>(pos, out, s, s - 60, v >> 9, base, map, stamp);
+        if (blackCell(pos, s - 64) == 0)
+            out = promotions<BLACK>(pos, out, s, s - 64, 0, base, map, stamp);
         return out;
     }
     if (wholeCell(pos, s - 64) == 0) {
@@ -126,10 +83,10 @@ Move* generateBlackMoves(Position* pos, Move* out) {
         for (int i = list.count - 1; i >= 0; --i) {
             const int from = list.squares[i];
             const double base = s - pstOf(pos, -ROOK, from);
-            out = slide<+4>(pos, out, -ROOK, kind, from, base, map, stamp);
-            out = slide<+64>(pos, out, -ROOK, kind, from, base, map, stamp);
-            out = slide<-4>(pos, out, -ROOK, kind, from, base, map, stamp);
-            out = slide<-64>(pos, out, -ROOK, kind, from, base, map, stamp);
+            out = slide<BLACK, +4>(pos, out, -ROOK, kind, from, base, map, stamp);
+            out = slide<BLACK, +64>(pos, out, -ROOK, kind, from, base, map, stamp);
+            out = slide<BLACK, -4>(pos, out, -ROOK, kind, from, base, map, stamp);
+            out = slide<BLACK, -64>(pos, out, -ROOK, kind, from, base, map, stamp);
         }
     }
     {
@@ -138,10 +95,10 @@ Move* generateBlackMoves(Position* pos, Move* out) {
         for (int i = list.count - 1; i >= 0; --i) {
             const int from = list.squares[i];
             const double base = s - pstOf(pos, -BISHOP, from);
-            out = slide<+68>(pos, out, -BISHOP, KIND_NORMAL, from, base, map, stamp);
-            out = slide<+60>(pos, out, -BISHOP, KIND_NORMAL, from, base, map, stamp);
-            out = slide<-68>(pos, out, -BISHOP, KIND_NORMAL, from, base, map, stamp);
-            out = slide<-60>(pos, out, -BISHOP, KIND_NORMAL, from, base, map, stamp);
+            out = slide<BLACK, +68>(pos, out, -BISHOP, KIND_NORMAL, from, base, map, stamp);
+            out = slide<BLACK, +60>(pos, out, -BISHOP, KIND_NORMAL, from, base, map, stamp);
+            out = slide<BLACK, -68>(pos, out, -BISHOP, KIND_NORMAL, from, base, map, stamp);
+            out = slide<BLACK, -60>(pos, out, -BISHOP, KIND_NORMAL, from, base, map, stamp);
         }
     }
     {
@@ -150,14 +107,14 @@ Move* generateBlackMoves(Position* pos, Move* out) {
         for (int i = list.count - 1; i >= 0; --i) {
             const int from = list.squares[i];
             const double base = s - pstOf(pos, -QUEEN, from);
-            out = slide<+4>(pos, out, -QUEEN, KIND_NORMAL, from, base, map, stamp);
-            out = slide<+64>(pos, out, -QUEEN, KIND_NORMAL, from, base, map, stamp);
-            out = slide<-4>(pos, out, -QUEEN, KIND_NORMAL, from, base, map, stamp);
-            out = slide<-64>(pos, out, -QUEEN, KIND_NORMAL, from, base, map, stamp);
-            out = slide<+68>(pos, out, -QUEEN, KIND_NORMAL, from, base, map, stamp);
-            out = slide<+60>(pos, out, -QUEEN, KIND_NORMAL, from, base, map, stamp);
-            out = slide<-68>(pos, out, -QUEEN, KIND_NORMAL, from, base, map, stamp);
-            out = slide<-60>(pos, out, -QUEEN, KIND_NORMAL, from, base, map, stamp);
+            out = slide<BLACK, +4>(pos, out, -QUEEN, KIND_NORMAL, from, base, map, stamp);
+            out = slide<BLACK, +64>(pos, out, -QUEEN, KIND_NORMAL, from, base, map, stamp);
+            out = slide<BLACK, -4>(pos, out, -QUEEN, KIND_NORMAL, from, base, map, stamp);
+            out = slide<BLACK, -64>(pos, out, -QUEEN, KIND_NORMAL, from, base, map, stamp);
+            out = slide<BLACK, +68>(pos, out, -QUEEN, KIND_NORMAL, from, base, map, stamp);
+            out = slide<BLACK, +60>(pos, out, -QUEEN, KIND_NORMAL, from, base, map, stamp);
+            out = slide<BLACK, -68>(pos, out, -QUEEN, KIND_NORMAL, from, base, map, stamp);
+            out = slide<BLACK, -60>(pos, out, -QUEEN, KIND_NORMAL, from, base, map, stamp);
         }
     }
     {
@@ -166,14 +123,14 @@ Move* generateBlackMoves(Position* pos, Move* out) {
         for (int i = list.count - 1; i >= 0; --i) {
             const int from = list.squares[i];
             const double base = s - pstOf(pos, -KNIGHT, from);
-            out = step<+132>(pos, out, -KNIGHT, KIND_NORMAL, from, base, map, stamp);
-            out = step<+124>(pos, out, -KNIGHT, KIND_NORMAL, from, base, map, stamp);
-            out = step<-132>(pos, out, -KNIGHT, KIND_NORMAL, from, base, map, stamp);
-            out = step<-124>(pos, out, -KNIGHT, KIND_NORMAL, from, base, map, stamp);
-            out = step<+72>(pos, out, -KNIGHT, KIND_NORMAL, from, base, map, stamp);
-            out = step<+56>(pos, out, -KNIGHT, KIND_NORMAL, from, base, map, stamp);
-            out = step<-72>(pos, out, -KNIGHT, KIND_NORMAL, from, base, map, stamp);
-            out = step<-56>(pos, out, -KNIGHT, KIND_NORMAL, from, base, map, stamp);
+            out = step<BLACK, +132>(pos, out, -KNIGHT, KIND_NORMAL, from, base, map, stamp);
+            out = step<BLACK, +124>(pos, out, -KNIGHT, KIND_NORMAL, from, base, map, stamp);
+            out = step<BLACK, -132>(pos, out, -KNIGHT, KIND_NORMAL, from, base, map, stamp);
+            out = step<BLACK, -124>(pos, out, -KNIGHT, KIND_NORMAL, from, base, map, stamp);
+            out = step<BLACK, +72>(pos, out, -KNIGHT, KIND_NORMAL, from, base, map, stamp);
+            out = step<BLACK, +56>(pos, out, -KNIGHT, KIND_NORMAL, from, base, map, stamp);
+            out = step<BLACK, -72>(pos, out, -KNIGHT, KIND_NORMAL, from, base, map, stamp);
+            out = step<BLACK, -56>(pos, out, -KNIGHT, KIND_NORMAL, from, base, map, stamp);
         }
     }
     {
@@ -181,14 +138,14 @@ Move* generateBlackMoves(Position* pos, Move* out) {
         const int kind = rights ? KIND_KING_RIGHTS : KIND_NORMAL;
         const int from = pos->pieceLists[-KING + 6].squares[0];
         const double base = s - pstOf(pos, -KING, from);
-        out = step<+4>(pos, out, -KING, kind, from, base, map, stamp);
-        out = step<+64>(pos, out, -KING, kind, from, base, map, stamp);
-        out = step<-4>(pos, out, -KING, kind, from, base, map, stamp);
-        out = step<-64>(pos, out, -KING, kind, from, base, map, stamp);
-        out = step<+68>(pos, out, -KING, kind, from, base, map, stamp);
-        out = step<+60>(pos, out, -KING, kind, from, base, map, stamp);
-        out = step<-68>(pos, out, -KING, kind, from, base, map, stamp);
-        out = step<-60>(pos, out, -KING, kind, from, base, map, stamp);
+        out = step<BLACK, +4>(pos, out, -KING, kind, from, base, map, stamp);
+        out = step<BLACK, +64>(pos, out, -KING, kind, from, base, map, stamp);
+        out = step<BLACK, -4>(pos, out, -KING, kind, from, base, map, stamp);
+        out = step<BLACK, -64>(pos, out, -KING, kind, from, base, map, stamp);
+        out = step<BLACK, +68>(pos, out, -KING, kind, from, base, map, stamp);
+        out = step<BLACK, +60>(pos, out, -KING, kind, from, base, map, stamp);
+        out = step<BLACK, -68>(pos, out, -KING, kind, from, base, map, stamp);
+        out = step<BLACK, -60>(pos, out, -KING, kind, from, base, map, stamp);
     }
     if (pos->castling & 12) out = castlingMoves(pos, out, s, stamp);
     {

@@ -7,6 +7,7 @@
 
 #include "movegen/movegen.h"
 #include "position/position.h"
+#include "engine_output.h"
 #include "test_support.h"
 
 using namespace varno_test;
@@ -17,16 +18,6 @@ namespace {
 const std::regex MOVE_TEXT("(O-O|O-O-O|[KQRBN]?[a-h][1-8][-x][a-h][1-8][QRBN]?)\\+?");
 // A thinking line: depth, score, centiseconds, nodes, variation.
 const std::regex THINKING_LINE("(^|\n) ?\\d+ +-?\\d+ +\\d+ +\\d+ [^\n]*\n");
-
-// The move of the next "\nmove %s\n\n" at or after from; empty on timeout.
-std::string nextEngineMove(EngineProcess* engine, size_t* from, double timeout) {
-    size_t at = waitForOutputFrom(engine, "\nmove ", *from, timeout);
-    if (at == std::string::npos) return "";
-    size_t end = waitForOutputFrom(engine, "\n\n", at + 6, timeout);
-    if (end == std::string::npos) return "";
-    *from = end;
-    return engine->output.substr(at + 6, end - at - 6);
-}
 
 // Waits until one of the needles shows at or after from; its offset or npos.
 size_t waitForAny(EngineProcess* engine, const std::vector<std::string>& needles, size_t from,

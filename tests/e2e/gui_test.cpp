@@ -14,6 +14,7 @@
 
 #include "book/book.h"
 #include "position/position.h"
+#include "engine_output.h"
 #include "search/search.h"
 #include "test_support.h"
 
@@ -58,42 +59,6 @@ std::string bookFile(const char* fen, const std::vector<std::string>& moves) {
 void writeBook(const fs::path& file, const std::string& bytes) {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << bytes;
-}
-
-struct Thinking {
-    int depth;
-    int centipawns;
-    int centiseconds;
-    long long nodes;
-    std::string variation;
-    std::vector<std::string> moves;   // without move numbers and dots
-};
-
-std::vector<Thinking> thinkingLines(const std::string& text) {
-    static const std::regex line("(^|\n) ?(\\d+) +(-?\\d+) +(\\d+) +(\\d+) ([^\n]*)(?=\n)");
-    std::vector<Thinking> out;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it) {
-        Thinking t{std::stoi((*it)[2]), std::stoi((*it)[3]), std::stoi((*it)[4]), std::stoll((*it)[5]),
-                   (*it)[6].str(), {}};
-        std::istringstream words(t.variation);
-        std::string w;
-        while (words >> w) {
-            if (w.rfind("...", 0) == 0) w = w.substr(3);
-            if (!w.empty() && w.back() != '.') t.moves.push_back(w);
-        }
-        out.push_back(t);
-    }
-    return out;
-}
-
-// The move of the next "\nmove %s\n\n" at or after *from; empty on timeout.
-std::string nextEngineMove(EngineProcess* engine, size_t* from, double timeout = 20) {
-    size_t at = waitForOutputFrom(engine, "\nmove ", *from, timeout);
-    if (at == std::string::npos) return "";
-    size_t end = waitForOutputFrom(engine, "\n\n", at + 6, timeout);
-    if (end == std::string::npos) return "";
-    *from = end + 2;
-    return engine->output.substr(at + 6, end - at - 6);
 }
 
 // Everything the engine prints for input, up to and with its move line

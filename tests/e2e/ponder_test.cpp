@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "engine_output.h"
 #include "test_support.h"
 
 using namespace varno_test;
@@ -17,39 +18,6 @@ namespace {
 
 const char* const MIDDLEGAME = "r1bq1rk1/pp4bp/2np4/2p1p1p1/P1N1P3/1P1P1NP1/1BP1QPKP/1R3R2 b - -";
 const std::regex MOVE_TEXT("(O-O|O-O-O|[KQRBN]?[a-h][1-8][-x][a-h][1-8][QRBN]?)\\+?");
-
-struct Thinking {
-    int depth;
-    std::string variation;
-    std::vector<std::string> moves;   // the variation, without move numbers
-};
-
-// The thinking lines of text, in order.
-std::vector<Thinking> thinkingLines(const std::string& text) {
-    static const std::regex line("(^|\n) ?(\\d+) +-?\\d+ +\\d+ +\\d+ ([^\n]*)(?=\n)");
-    std::vector<Thinking> out;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it) {
-        Thinking t{std::stoi((*it)[2]), (*it)[3].str(), {}};
-        std::istringstream words((*it)[3].str());
-        std::string w;
-        while (words >> w) {
-            if (w.rfind("...", 0) == 0) w = w.substr(3);
-            if (!w.empty() && w.back() != '.') t.moves.push_back(w);
-        }
-        out.push_back(t);
-    }
-    return out;
-}
-
-// The move of the next "\nmove %s\n\n" at or after *from; empty on timeout.
-std::string nextEngineMove(EngineProcess* engine, size_t* from, double timeout = 20) {
-    size_t at = waitForOutputFrom(engine, "\nmove ", *from, timeout);
-    if (at == std::string::npos) return "";
-    size_t end = waitForOutputFrom(engine, "\n\n", at + 6, timeout);
-    if (end == std::string::npos) return "";
-    *from = end;
-    return engine->output.substr(at + 6, end - at - 6);
-}
 
 // The engine on MIDDLEGAME with thinking output and a clock of 20 seconds
 // for the game (the move time guard then stops each search after a fiftieth
@@ -69,15 +37,36 @@ std::vector<std::string> lastVariation(const std::string& output, size_t offset)
     return lines.empty() ? std::vector<std::string>{} : lines.back().moves;
 }
 
+// The engine pondering after its first move: the offset just after that
+// move and the variation it came from, whose second move is the reply the
+// engine ponders on.
+struct Pondering {
+    EngineProcess engine;
+    size_t from = 0;
+    std::vector<std::string> pv;
+};
+
+// Starts p's engine on its first move; a fatal failure when no move or no
+// expected reply came.
+void startPondering(Pondering* p) {
+    std::string first;
+    p->from = playFirstMove(&p->engine, &first);
+    ASSERT_GT(p->from, 0u) << p->engine.output;
+    p->pv = lastVariation(p->engine.output, p->from);
+    ASSERT_GE(p->pv.size(), 2u) << p->engine.output;
+}
+
+// A reply other than the expected one.
+std::string missFor(const std::vector<std::string>& pv) { return pv[1] == "h3" ? "a5" : "h3"; }
+
 // The expected reply: the search goes on, so its thinking never starts
 // again at the first depths, and it answers with a legal move.
 TEST(PonderThroughTheBinary, AHitGoesOnWithTheSearchAndMoves) {
-    EngineProcess engine;
-    std::string first;
-    size_t from = playFirstMove(&engine, &first);
-    ASSERT_GT(from, 0u) << engine.output;
-    std::vector<std::string> pv = lastVariation(engine.output, from);
-    ASSERT_GE(pv.size(), 2u) << engine.output;
+    Pondering p;
+    ASSERT_NO_FATAL_FAILURE(startPondering(&p));
+    EngineProcess& engine = p.engine;
+    const size_t from = p.from;
+    const std::vector<std::string>& pv = p.pv;
     // The ponder search posts its thinking on the opponent's time.
     collectOutput(&engine, 0.5);
     std::vector<Thinking> pondered = thinkingLines(engine.output.substr(from));
@@ -101,12 +90,10 @@ TEST(PonderThroughTheBinary, AHitGoesOnWithTheSearchAndMoves) {
 // move of its last variation) in its own move notation, and the pondering
 // goes on.
 TEST(PonderThroughTheBinary, HintNamesThePonderedReply) {
-    EngineProcess engine;
-    std::string first;
-    size_t from = playFirstMove(&engine, &first);
-    ASSERT_GT(from, 0u) << engine.output;
-    std::vector<std::string> pv = lastVariation(engine.output, from);
-    ASSERT_GE(pv.size(), 2u) << engine.output;
+    Pondering p;
+    ASSERT_NO_FATAL_FAILURE(startPondering(&p));
+    EngineProcess& engine = p.engine;
+    const std::vector<std::string>& pv = p.pv;
     collectOutput(&engine, 0.2);
     size_t sent = engine.output.size();
     sendText(&engine, "hint\nping 1\n");
@@ -129,13 +116,11 @@ TEST(PonderThroughTheBinary, HintNamesThePonderedReply) {
 
 // Any other reply: the engine answers it with a legal move of its own.
 TEST(PonderThroughTheBinary, AMissIsAnsweredAsUsual) {
-    EngineProcess engine;
-    std::string first;
-    size_t from = playFirstMove(&engine, &first);
-    ASSERT_GT(from, 0u) << engine.output;
-    std::vector<std::string> pv = lastVariation(engine.output, from);
-    ASSERT_GE(pv.size(), 2u);
-    const std::string miss = pv[1] == "h3" ? "a5" : "h3";
+    Pondering p;
+    ASSERT_NO_FATAL_FAILURE(startPondering(&p));
+    EngineProcess& engine = p.engine;
+    const std::vector<std::string>& pv = p.pv;
+    const std::string miss = missFor(pv);
     collectOutput(&engine, 0.2);
     size_t sent = engine.output.size();
     sendText(&engine, "time 2000\n" + miss + "\n");
@@ -160,7 +145,7 @@ TEST(PonderThroughTheBinary, TheGameLogMarksPonderSearchesAndMisses) {
     ASSERT_TRUE(std::regex_match(nextEngineMove(&engine, &from), MOVE_TEXT)) << engine.output;
     std::vector<std::string> pv = lastVariation(engine.output, from);
     ASSERT_GE(pv.size(), 2u);
-    const std::string miss = pv[1] == "h3" ? "a5" : "h3";
+    const std::string miss = missFor(pv);
     collectOutput(&engine, 0.2);
     sendText(&engine, "time 2000\n" + miss + "\n");
     ASSERT_TRUE(std::regex_match(nextEngineMove(&engine, &from), MOVE_TEXT)) << engine.output;

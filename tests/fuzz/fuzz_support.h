@@ -17,6 +17,7 @@
 #include "movegen/movegen.h"
 #include "position/position.h"
 #include "search/search.h"
+#include "../support/position_snapshot.h"
 
 namespace varno_fuzz {
 
@@ -66,36 +67,15 @@ inline void checkPositionSound(const Position* pos, bool kingsTaken = false) {
     FUZZ_CHECK((pos->castling & ~15) == 0);
 }
 
-// What make and unmake must restore exactly (piece lists as sets).
-struct Snapshot {
-    int32_t board[varno::BOARD_CELLS];
-    varno::KeySet keys;
-    int32_t epSquare, castling, sideToMove, halfmoveClock, nonPawnMaterial;
-    const varno::UndoEntry* undoTop;
-    int32_t listCounts[13];
-};
-
-inline Snapshot takeSnapshot(const Position* pos) {
-    Snapshot s;
-    memcpy(s.board, pos->board, sizeof s.board);
-    s.keys = pos->keys;
-    s.epSquare = pos->epSquare;
-    s.castling = pos->castling;
-    s.sideToMove = pos->sideToMove;
-    s.halfmoveClock = pos->halfmoveClock;
-    s.nonPawnMaterial = pos->nonPawnMaterial;
-    s.undoTop = pos->undoTop;
-    for (int i = 0; i < 13; ++i) s.listCounts[i] = pos->pieceLists[i].count;
-    return s;
-}
+// What make and unmake must restore exactly (piece lists as sets): the
+// position tests' snapshot.
+using Snapshot = varno_test::PositionSnapshot;
+using varno_test::takeSnapshot;
 
 inline void checkRestored(const Position* pos, const Snapshot& s) {
-    FUZZ_CHECK(memcmp(s.board, pos->board, sizeof s.board) == 0);
-    FUZZ_CHECK(memcmp(&s.keys, &pos->keys, sizeof s.keys) == 0);
-    FUZZ_CHECK(s.epSquare == pos->epSquare && s.castling == pos->castling);
-    FUZZ_CHECK(s.sideToMove == pos->sideToMove && s.halfmoveClock == pos->halfmoveClock);
-    FUZZ_CHECK(s.nonPawnMaterial == pos->nonPawnMaterial && s.undoTop == pos->undoTop);
-    for (int i = 0; i < 13; ++i) FUZZ_CHECK(s.listCounts[i] == pos->pieceLists[i].count);
+    const std::string difference = varno_test::snapshotDifference(takeSnapshot(pos), s);
+    if (!difference.empty()) fprintf(stderr, "not restored: %s\n", difference.c_str());
+    FUZZ_CHECK(difference.empty());
 }
 
 // Makes and unmakes every generated move of the position and, for plies 2,

@@ -13,6 +13,7 @@
 
 #include "movegen/movegen.h"
 #include "position/position.h"
+#include "perft_positions.h"
 #include "test_support.h"
 
 namespace movegen_test {
@@ -76,14 +77,7 @@ inline std::string generatedText(bool capturesOnly = false) {
 
 // The FEN texts of the standard perft positions.
 inline std::vector<std::string> perftFens() {
-    return {
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
-        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
-        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -",
-        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq -",
-        "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ -",
-        "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - -",
-    };
+    return {std::begin(varno_test::PERFT_POSITIONS), std::end(varno_test::PERFT_POSITIONS)};
 }
 
 // Plays random legal moves from each perft position (several games each) and

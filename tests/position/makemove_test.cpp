@@ -3,11 +3,13 @@
 // the exact position it was made in.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 #include <utility>
 #include <vector>
 
 #include "movegen/movegen.h"
+#include "perft_positions.h"
 #include "position_checks.h"
 #include "test_support.h"
 
@@ -161,15 +163,14 @@ TEST_F(MakeMove, PutPieceReplaces) {
 
 namespace {
 
-const char* const PLAYOUT_STARTS[] = {
-    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
-    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
-    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -",
-    "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq -",
-    "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ -",
-    "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - -",
-    "4k3/1P4p1/8/3pP3/8/8/1p4P1/4K3 w - d6",
-};
+// The standard perft positions, then one with promotions and en passant
+// for both sides.
+const std::vector<const char*> PLAYOUT_STARTS = [] {
+    std::vector<const char*> starts(std::begin(varno_test::PERFT_POSITIONS),
+                                    std::end(varno_test::PERFT_POSITIONS));
+    starts.push_back("4k3/1P4p1/8/3pP3/8/8/1p4P1/4K3 w - d6");
+    return starts;
+}();
 
 // Raw list contents, in slot order.
 std::vector<int> rawList(int piece) {

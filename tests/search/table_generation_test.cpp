@@ -12,35 +12,16 @@
 #include "front/front.h"
 #include "search/search.h"
 #include "search_fixture.h"
+#include "small_table_fixture.h"
 #include "test_support.h"
 
 using namespace varno;
 
 namespace {
 
-// A private table of 1024 entries, as in the table's own tests.
-class TableGenerations : public ::testing::Test {
+// On the small private table of the table's own tests.
+class TableGenerations : public search_test::SmallTableTest {
 protected:
-    static constexpr uint64_t ENTRIES = 1024;
-    void SetUp() override {
-        saved = hashTable;
-        savedGeneration = hashGeneration;
-        storage.assign(ENTRIES, HashEntry{});
-        hashTable.storage = storage.data();
-        hashTable.entryCount = ENTRIES;
-        hashTable.indexMask = ENTRIES - 2;
-        hashTable.entrySize = sizeof(HashEntry);
-        hashTable.byteSize = ENTRIES * sizeof(HashEntry);
-        hashClear();
-        pos = &testPosition;
-        pos->sideToMove = 1;
-    }
-    void TearDown() override {
-        hashTable = saved;
-        hashGeneration = savedGeneration;
-    }
-    void at(uint64_t key) { pos->keys.hashKey = key; }
-    HashEntry* bucket() { return hashEntries() + hashBucket(pos->keys.hashKey, pos->sideToMove); }
     // One store into every bucket of the table.
     void fillEveryBucket() {
         for (uint64_t b = 0; b < ENTRIES; b += 2) {
@@ -48,12 +29,6 @@ protected:
             hashStore(pos, 512, 1.0f, -10, 10, Move{}, false);
         }
     }
-
-    TableDescriptor saved;
-    uint16_t savedGeneration = 0;
-    std::vector<HashEntry> storage;
-    static inline Position testPosition;
-    Position* pos = nullptr;
 };
 
 constexpr uint64_t KEY_A = 0x1111111100000040ull;

@@ -6,43 +6,15 @@
 #include <vector>
 
 #include "search/search.h"
+#include "small_table_fixture.h"
 #include "test_support.h"
 
 using namespace varno;
 
 namespace {
 
-// Store and probe run on a small private table, so the cases do not depend
-// on the size of the real one; the real descriptor is put back afterwards.
-class HashTableTest : public ::testing::Test {
-protected:
-    static constexpr uint64_t ENTRIES = 1024;
-    void SetUp() override {
-        saved = hashTable;
-        storage.assign(ENTRIES, HashEntry{});
-        hashTable.storage = storage.data();
-        hashTable.entryCount = ENTRIES;
-        hashTable.indexMask = ENTRIES - 2;
-        hashTable.entrySize = sizeof(HashEntry);
-        hashTable.byteSize = ENTRIES * sizeof(HashEntry);
-        hashClear();
-        pos = &testPosition;
-        pos->sideToMove = 1;
-    }
-    void TearDown() override { hashTable = saved; }
-
-    // A position of its own: the table reads only hashKey and sideToMove.
-    void at(uint64_t key, int side = 1) {
-        pos->keys.hashKey = key;
-        pos->sideToMove = side;
-    }
-    HashEntry* bucket() { return hashEntries() + hashBucket(pos->keys.hashKey, pos->sideToMove); }
-
-    TableDescriptor saved;
-    std::vector<HashEntry> storage;
-    static inline Position testPosition;
-    Position* pos = nullptr;
-};
+// Store and probe run on the small private table.
+class HashTableTest : public search_test::SmallTableTest {};
 
 // Two keys in the same bucket (same low half), told apart by the high half.
 constexpr uint64_t KEY_A = 0x1111111100000040ull;
