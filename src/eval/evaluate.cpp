@@ -9,9 +9,11 @@
 
 namespace varno {
 
-TableDescriptor pawnCacheTable = {0, 0, 0, nullptr, sizeof(PawnCacheEntry)};
-TableDescriptor whitePieceCacheTable = {0, 0, 0, nullptr, sizeof(PieceCacheEntry)};
-TableDescriptor blackPieceCacheTable = {0, 0, 0, nullptr, sizeof(PieceCacheEntry)};
+EvalCaches gameCaches = {
+    {0, 0, 0, nullptr, sizeof(PawnCacheEntry)},
+    {0, 0, 0, nullptr, sizeof(PieceCacheEntry)},
+    {0, 0, 0, nullptr, sizeof(PieceCacheEntry)},
+};
 
 namespace {
 
@@ -56,15 +58,15 @@ static const PieceCacheEntry* probePieces(const Position* pos, const TableDescri
     return e;
 }
 
-float evaluatePosition(Position* pos) {
+float evaluatePosition(Position* pos, EvalCaches* caches) {
     uint64_t pawnKey = pos->keys.pawnKey;
-    PawnCacheEntry* E = cacheSlot<PawnCacheEntry>(pawnCacheTable, pawnKey);
+    PawnCacheEntry* E = cacheSlot<PawnCacheEntry>(caches->pawns, pawnKey);
     if (E->check != checkOf(pawnKey)) {
         E->check = checkOf(pawnKey);
         fillPawnEntry(pos, E);
     }
-    const PieceCacheEntry* W = probePieces(pos, whitePieceCacheTable, pos->keys.whitePieceKey, +1);
-    const PieceCacheEntry* B = probePieces(pos, blackPieceCacheTable, pos->keys.blackPieceKey, -1);
+    const PieceCacheEntry* W = probePieces(pos, caches->whitePieces, pos->keys.whitePieceKey, +1);
+    const PieceCacheEntry* B = probePieces(pos, caches->blackPieces, pos->keys.blackPieceKey, -1);
 
     // The order of the sums and the constant decide values that land
     // exactly between two integers.

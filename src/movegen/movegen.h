@@ -22,7 +22,7 @@ Move* generateCaptures(Position* pos, Move* out);
 // colour's pieces; true if that king is attacked.
 bool updateCheckMap(Position* pos);
 
-extern Move* sortLimit;
+extern thread_local Move* sortLimit;
 void sortMoves(Move* first, Move* last, int side);
 void sortAscending(Move* lo, Move* hi);
 void sortDescending(Move* lo, Move* hi);

@@ -8,7 +8,8 @@
 
 namespace varno {
 
-Move* sortLimit = nullptr;
+// Each search thread sorts its own lists.
+thread_local Move* sortLimit = nullptr;
 
 void sortMoves(Move* first, Move* last, int side) {
     sortLimit = first + 4;

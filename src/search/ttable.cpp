@@ -1,7 +1,8 @@
 // Transposition table: buckets of two 12-byte entries.  Slot 0 keeps the
 // deepest result seen for its bucket; slot 1 takes whatever slot 0 refuses
 // and the older result of a position whose slot-0 entry is renewed.  The
-// table is wiped before every search, so there is no aging.
+// table is wiped before every search, so there is no aging.  The search
+// threads share it (search.h says how an entry is read and written).
 #include <cmath>
 #include <cstring>
 
@@ -10,6 +11,7 @@
 namespace varno {
 
 TableDescriptor hashTable;
+bool hashChecksData = false;
 
 // Written four entries (48 bytes) at a time from a byte pattern: copying the
 // bit-field record entry by entry is an order of magnitude slower, and the
@@ -27,12 +29,8 @@ void hashClear() {
 }
 
 HashEntry* hashProbe(Position* pos) {
-    uint64_t key = pos->keys.hashKey;
-    uint32_t check = static_cast<uint32_t>(key >> 32);
-    HashEntry* slot = hashEntries() + hashBucket(key, pos->sideToMove);
-    if (slot[0].check == check) return &slot[0];
-    if (slot[1].check == check) return &slot[1];
-    return nullptr;
+    HashEntry entry;
+    return hashFind(pos->keys.hashKey, pos->sideToMove, &entry);
 }
 
 // Scores are kept in 1/64 pawn, rounded to nearest (ties to even).  The
@@ -45,22 +43,13 @@ static int16_t packScore(float score) {
     return static_cast<int16_t>(packed);
 }
 
+// The entry is made first and the bucket read only then, right before the
+// slots are written: the less time between the two, the less another
+// thread's store to the bucket can fall in between.
 void hashStore(Position* pos, int depth, float score, float alpha, float beta, Move bestMove,
                bool anyDepth) {
-    uint64_t key = pos->keys.hashKey;
-    uint32_t check = static_cast<uint32_t>(key >> 32);
-    HashEntry* slot0 = hashEntries() + hashBucket(key, pos->sideToMove);
-    HashEntry* target = slot0;
-
-    if (slot0->depth > depth) {
-        if (!slot0->empty) {
-            if (slot0->check == check) return;     // the deeper result stays
-            target = slot0 + 1;
-        }
-    } else if (!slot0->empty && slot0->check == check) {
-        slot0[1] = slot0[0];                       // keep the older result in slot 1
-    }
-
+    const uint64_t key = pos->keys.hashKey;
+    const uint32_t check = static_cast<uint32_t>(key >> 32);
     HashEntry entry{};
     entry.check = check;
     entry.score = packScore(score);
@@ -74,7 +63,19 @@ void hashStore(Position* pos, int depth, float score, float alpha, float beta, M
     else if (score <= alpha) entry.bound = BOUND_UPPER;
     else if (score >= beta) entry.bound = BOUND_LOWER;
     else entry.bound = BOUND_EXACT;
-    *target = entry;
+
+    HashEntry* const slot0 = hashEntries() + hashBucket(key, pos->sideToMove);
+    HashEntry* target = slot0;
+    const HashEntry first = readSlot(slot0);
+    if (first.depth > depth) {
+        if (!first.empty) {
+            if (first.check == check) return;      // the deeper result stays
+            target = slot0 + 1;
+        }
+    } else if (!first.empty && first.check == check) {
+        writeSlot(slot0 + 1, first);               // keep the older result in slot 1
+    }
+    writeSlot(target, entry);
 }
 
 }  // namespace varno
