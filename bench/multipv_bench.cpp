@@ -62,10 +62,9 @@ int main(int argc, char** argv) {
     }
     initEvalTables();
     initKeys();
-    sizeTable(&hashTable, HASH_BYTES);
-    sizeTable(&pawnCacheTable, CACHE_BYTES);
-    sizeTable(&whitePieceCacheTable, CACHE_BYTES);
-    sizeTable(&blackPieceCacheTable, CACHE_BYTES);
+    sizeHashTable(HASH_BYTES);
+    sizePawnCache(CACHE_BYTES);
+    sizePieceCaches(CACHE_BYTES);
     bookDisabled = true;
     postEnabled = false;
     gameLogEnabled = false;

@@ -86,10 +86,9 @@ int main(int argc, char** argv) {
     }
     initEvalTables();
     initKeys();
-    sizeTable(&hashTable, getenv("VARNO_HASHMB") ? atoi(getenv("VARNO_HASHMB")) * 1048576u : HASH_BYTES);
-    sizeTable(&pawnCacheTable, CACHE_BYTES);
-    sizeTable(&whitePieceCacheTable, CACHE_BYTES);
-    sizeTable(&blackPieceCacheTable, CACHE_BYTES);
+    sizeHashTable(HASH_BYTES);
+    sizePawnCache(CACHE_BYTES);
+    sizePieceCaches(CACHE_BYTES);
     bookDisabled = true;
     postEnabled = false;
     gameLogEnabled = false;

@@ -50,7 +50,7 @@ build build
 ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
 
 step "AddressSanitizer + UndefinedBehaviorSanitizer"
-build build-asan -DVARNO_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=RelWithDebInfo
+build build-asan -DVARNO_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNO_CHECK_POSITION=ON
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$jobs"
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "position/position.h"
+#include "position/units.h"
 
 namespace varno {
 
@@ -62,7 +63,7 @@ void forgetBook();
 // Depth of the search at each end position of the book, 1/256 ply: four
 // plies and the quiescence search, a fraction of a second per end position,
 // so a book of a few thousand positions is rescored in a minute or two.
-constexpr int BOOK_LEAF_DEPTH = 4 * 256;
+constexpr int BOOK_LEAF_DEPTH = 4 * ONE_PLY;
 constexpr uint32_t POSITION_TABLE_SLOTS = 1u << 21;
 
 // Scores of the positions scored so far in this run, keyed like the book.

@@ -100,7 +100,7 @@ float bookMinimax(Position* pos, BookEntry* out, int64_t* written) {
     Move list[MAX_MOVES];
     Move* end = bookMoves(pos, list);
     if (end == list) return searchLeaf(pos, *written);
-    float value = -128.0f;
+    float value = -MATE_BOUND;
     for (Move* m = list; m < end && !bookWalkStopped; ++m) {
         int mover = pos->sideToMove;
         makeMove(pos, *m);

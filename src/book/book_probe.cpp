@@ -5,6 +5,7 @@
 #include "book/book.h"
 #include "movegen/movegen.h"
 #include "position/settings.h"
+#include "position/units.h"
 
 namespace varno {
 
@@ -32,7 +33,7 @@ Move* bookMoves(Position* pos, Move* list) {
 Move chooseBookMove(Move* list, Move* end) {
     int count = static_cast<int>(end - list);
     if (count <= 0) return Move{};      // no book move: none to choose
-    float best = -128.0f;
+    float best = -MATE_BOUND;
     float trueBest = list[0].score;
     for (Move* m = list; m < end; ++m) {
         if (m->score > best) best = m->score;

@@ -96,10 +96,13 @@ inline float evaluatePosition(Position* pos) { return evaluatePosition(pos, &gam
 
 // Starts loading the three cache entries evaluatePosition will read for a
 // position with these keys.  The caches are far larger than the processor's
-// caches, so a probe is nearly always a miss; the search asks for a child's
-// entries before it makes the move and searches the child.  A pawn entry
-// (12 bytes) can straddle two cache lines: both are asked for.
-inline void prefetchEvalEntries(const EvalCaches* caches, const KeySet& keys) {
+// caches, so a probe is often a miss; the search asks for a child's entries
+// as soon as it has made the move.  A pawn entry (12 bytes) can straddle
+// two cache lines: both are asked for.  Always inlined: GCC takes a
+// function whose only effect is a prefetch for one without any effect and
+// drops the calls to it, prefetches and all.
+[[gnu::always_inline]] inline void prefetchEvalEntries(const EvalCaches* caches,
+                                                      const KeySet& keys) {
     const char* pawn = static_cast<const char*>(caches->pawns.storage) +
                        (static_cast<uint32_t>(keys.pawnKey) & caches->pawns.indexMask) *
                            sizeof(PawnCacheEntry);
@@ -115,19 +118,6 @@ inline void prefetchEvalEntries(const EvalCaches* caches, const KeySet& keys) {
     __builtin_prefetch(black);
 }
 
-// The keys of the position after a capture, from the key entries of the
-// mover and the victim.  Exact for plain captures; a promotion or an en
-// passant capture gets keys of no real position, which only makes its
-// prefetch useless.
-inline KeySet captureChildKeys(const Position* pos, const Move& m) {
-    const int mover = pieceAt(pos, m.from) + 6, victim = pieceAt(pos, m.to) + 6;
-    const int from = squareNumber(m.from), to = squareNumber(m.to);
-    KeySet keys = pos->keys;
-    xorKeys(&keys, KeyTable[mover][from], KeyTable[mover][to]);
-    xorKeys(&keys, KeyTable[victim][to]);
-    return keys;
-}
-
 // The terms behind the cache entries, in 1/64 pawn from White's point of
 // view: the pawn structure, one side's king shelter (side +1 or -1, the
 // cache's whiteKingSafety / blackKingSafety) and one side's king-attack sum
@@ -139,17 +129,24 @@ int attackSum(const Position* pos, int side);
 // the spare field).
 void fillPawnEntry(const Position* pos, PawnCacheEntry* entry);
 
-// (Re)allocates a table to the largest power-of-two entry count that fits
-// into min(requestedBytes, physical memory), halving the byte count while
-// allocation fails, and zeroes it.  The entry size is the descriptor's
-// entrySize (the three caches are defined with theirs; a descriptor that
-// still says 0 gets 12 for hashTable, 1 otherwise).
-// The transposition table is recognised by its address (&hashTable): its
-// indexMask is entryCount - 2, so that index and index + 1 form a bucket,
-// and it gets at least two entries.  Every other table gets indexMask =
-// entryCount - 1 and at least one entry.  If not even the minimum can be
-// allocated the table is left with no storage and entryCount 0.
-void sizeTable(TableDescriptor* table, uint32_t requestedBytes);
+// (Re)allocates a table of entries of entrySize bytes to the largest
+// power-of-two entry count that fits into min(requestedBytes, physical
+// memory), halving the byte count while allocation fails, and zeroes it.
+// bucketEntries is the number of entries a probe reads from its index (1
+// for the caches, 2 for the transposition table's buckets): the table gets
+// at least one bucket, and indexMask = entryCount - bucketEntries keeps
+// every index at the start of a whole bucket.  If not even one bucket can
+// be allocated the table is left with no storage and entryCount 0.
+void sizeTable(TableDescriptor* table, uint32_t requestedBytes, uint32_t entrySize,
+               uint32_t bucketEntries);
+inline void sizePawnCache(uint32_t requestedBytes) {
+    sizeTable(&pawnCacheTable, requestedBytes, sizeof(PawnCacheEntry), 1);
+}
+// Both piece caches, each to the requested size.
+inline void sizePieceCaches(uint32_t requestedBytes) {
+    sizeTable(&whitePieceCacheTable, requestedBytes, sizeof(PieceCacheEntry), 1);
+    sizeTable(&blackPieceCacheTable, requestedBytes, sizeof(PieceCacheEntry), 1);
+}
 // Pieces of the sizing, for the commands and tests: the machine's physical
 // memory in bytes, and the entry count granted for a byte count.
 uint64_t physicalMemoryBytes();

@@ -47,36 +47,60 @@ static int16_t kingAttackValue(const Position* pos, int side) {
     return static_cast<int16_t>(side * attackScale[sum]);
 }
 
-static const PieceCacheEntry* probePieces(const Position* pos, const TableDescriptor& table,
-                                          uint64_t key, int side) {
-    PieceCacheEntry* e = cacheSlot<PieceCacheEntry>(table, key);
-    if (e->check != checkOf(key)) {
-        e->check = checkOf(key);
-        e->bishopPair = static_cast<int16_t>(pos->pieceLists[side * BISHOP + 6].count >= 2 ? side * 16 : 0);
-        e->kingAttack = kingAttackValue(pos, side);
-    }
-    return e;
+// std::nearbyint under the default rounding mode, without the library
+// call: adding and taking away 1.5 x 2^52 leaves a double of magnitude
+// below 2^51 rounded to an integer, halfway cases to even, and copysign
+// gives a result of zero the sign nearbyint gives it (-0.25 becomes -0.0).
+static inline double roundToInteger(double x) {
+    constexpr double SHIFT = 6755399441055744.0;
+    return std::copysign((x + SHIFT) - SHIFT, x);
 }
 
-float evaluatePosition(Position* pos, EvalCaches* caches) {
-    uint64_t pawnKey = pos->keys.pawnKey;
-    PawnCacheEntry* E = cacheSlot<PawnCacheEntry>(caches->pawns, pawnKey);
-    if (E->check != checkOf(pawnKey)) {
-        E->check = checkOf(pawnKey);
-        fillPawnEntry(pos, E);
-    }
-    const PieceCacheEntry* W = probePieces(pos, caches->whitePieces, pos->keys.whitePieceKey, +1);
-    const PieceCacheEntry* B = probePieces(pos, caches->blackPieces, pos->keys.blackPieceKey, -1);
-
-    // The order of the sums and the constant decide values that land
-    // exactly between two integers.
+// The score from the three entries.  The order of the sums and the
+// constant decide values that land exactly between two integers.
+static inline float combine(const PawnCacheEntry* E, const PieceCacheEntry* W,
+                            const PieceCacheEntry* B, int nonPawnMaterial) {
     constexpr double k = 1.0 / 240;
-    double mw = middlegameWeight[phaseIndex(pos->nonPawnMaterial)];
+    double mw = middlegameWeight[phaseIndex(nonPawnMaterial)];
     double x = (E->pawnScore + W->bishopPair) + B->bishopPair;
     x = x + (E->blackKingSafety + E->whiteKingSafety) * mw;
     x = x + (E->blackKingSafety + 300) * (W->kingAttack * k);
     x = x + (E->whiteKingSafety - 300) * (B->kingAttack * (-k));
-    return static_cast<float>(std::nearbyint(x) / 64);
+    return static_cast<float>(roundToInteger(x) / 64);
+}
+
+static void fillPieceEntry(const Position* pos, PieceCacheEntry* e, uint32_t check, int side) {
+    e->check = check;
+    e->bishopPair =
+        static_cast<int16_t>(pos->pieceLists[side * BISHOP + 6].count >= 2 ? side * 16 : 0);
+    e->kingAttack = kingAttackValue(pos, side);
+}
+
+// The evaluation when at least one entry is missing: fills the missing ones
+// first.  Out of line, so that the path of three hits calls nothing.
+[[gnu::noinline]] static float evaluateFilling(Position* pos, PawnCacheEntry* E,
+                                               PieceCacheEntry* W, PieceCacheEntry* B) {
+    const KeySet& keys = pos->keys;
+    if (E->check != checkOf(keys.pawnKey)) {
+        E->check = checkOf(keys.pawnKey);
+        fillPawnEntry(pos, E);
+    }
+    if (W->check != checkOf(keys.whitePieceKey))
+        fillPieceEntry(pos, W, checkOf(keys.whitePieceKey), +1);
+    if (B->check != checkOf(keys.blackPieceKey))
+        fillPieceEntry(pos, B, checkOf(keys.blackPieceKey), -1);
+    return combine(E, W, B, pos->nonPawnMaterial);
+}
+
+float evaluatePosition(Position* pos, EvalCaches* caches) {
+    const KeySet& keys = pos->keys;
+    PawnCacheEntry* E = cacheSlot<PawnCacheEntry>(caches->pawns, keys.pawnKey);
+    PieceCacheEntry* W = cacheSlot<PieceCacheEntry>(caches->whitePieces, keys.whitePieceKey);
+    PieceCacheEntry* B = cacheSlot<PieceCacheEntry>(caches->blackPieces, keys.blackPieceKey);
+    if (E->check != checkOf(keys.pawnKey) || W->check != checkOf(keys.whitePieceKey) ||
+        B->check != checkOf(keys.blackPieceKey))
+        return evaluateFilling(pos, E, W, B);
+    return combine(E, W, B, pos->nonPawnMaterial);
 }
 
 }  // namespace varno

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include "eval/eval.h"
-#include "search/search.h"
 
 namespace varno {
 
@@ -44,10 +43,10 @@ static void* allocateZeroed(uint64_t count, uint32_t entrySize) {
     return storage;
 }
 
-void sizeTable(TableDescriptor* table, uint32_t requestedBytes) {
-    bool buckets = table == &hashTable;       // entries 2k and 2k + 1 form a bucket
-    if (table->entrySize == 0) table->entrySize = buckets ? sizeof(HashEntry) : 1;
-    uint64_t minimumEntries = buckets ? 2 : 1;
+void sizeTable(TableDescriptor* table, uint32_t requestedBytes, uint32_t entrySize,
+               uint32_t bucketEntries) {
+    table->entrySize = entrySize;
+    const uint64_t minimumEntries = bucketEntries;
     uint64_t bytes = std::min<uint64_t>(requestedBytes, physicalMemoryBytes());
 
     std::free(table->storage);
@@ -58,7 +57,7 @@ void sizeTable(TableDescriptor* table, uint32_t requestedBytes) {
         if (storage) {
             table->storage = storage;
             table->entryCount = count;
-            table->indexMask = count - (buckets ? 2 : 1);
+            table->indexMask = count - bucketEntries;
             table->byteSize = count * table->entrySize;
             return;
         }

@@ -148,9 +148,8 @@ static uint32_t shareOf(double bytes) {
 
 static void sizeCachesForShare() {
     const double perThread = memoryShareBytes / REQUESTS_TOTAL / searchThreadSetting;
-    sizeTable(&pawnCacheTable, shareOf(perThread * PAWN_CACHE_REQUEST));
-    sizeTable(&whitePieceCacheTable, shareOf(perThread * PIECE_CACHE_REQUEST));
-    sizeTable(&blackPieceCacheTable, shareOf(perThread * PIECE_CACHE_REQUEST));
+    sizePawnCache(shareOf(perThread * PAWN_CACHE_REQUEST));
+    sizePieceCaches(shareOf(perThread * PIECE_CACHE_REQUEST));
     memorySharedThreads = searchThreadSetting;
 }
 
@@ -172,7 +171,7 @@ char** memoryCommand(char** args) {
     }
     const bool held = stopSearch();
     memoryShareBytes = mbytes * BYTES_PER_MBYTE;
-    sizeTable(&hashTable, shareOf(memoryShareBytes * HASH_TABLE_REQUEST / REQUESTS_TOTAL));
+    sizeHashTable(shareOf(memoryShareBytes * HASH_TABLE_REQUEST / REQUESTS_TOTAL));
     sizeCachesForShare();
     if (held) wakeSearch();
     return nullptr;
@@ -199,7 +198,7 @@ char** hashCommand(char** args) {
     }
     const bool held = stopSearch();
     endMemoryShare();
-    sizeTable(&hashTable, bytes);
+    sizeHashTable(bytes);
     if (held) wakeSearch();
     printf("\nmain hashtable set to %d MBytes, %d k Entrys\n\n", mbytesOf(&hashTable),
            kEntriesOf(&hashTable));
@@ -214,7 +213,7 @@ char** hashpCommand(char** args) {
     }
     const bool held = stopSearch();
     endMemoryShare();
-    sizeTable(&pawnCacheTable, bytes);
+    sizePawnCache(bytes);
     if (held) wakeSearch();
     printf("\npawn hashtable set to %d MBytes, %d k Entrys\n\n", mbytesOf(&pawnCacheTable),
            kEntriesOf(&pawnCacheTable));
@@ -229,8 +228,7 @@ char** hashaCommand(char** args) {
     }
     const bool held = stopSearch();
     endMemoryShare();
-    sizeTable(&whitePieceCacheTable, bytes);
-    sizeTable(&blackPieceCacheTable, bytes);
+    sizePieceCaches(bytes);
     if (held) wakeSearch();
     printf("\npiece hashtables set to %d MBytes, %d k Entrys each\n\n",
            mbytesOf(&whitePieceCacheTable), kEntriesOf(&whitePieceCacheTable));

@@ -28,10 +28,9 @@ static void printBanner() {
 }
 
 static void allocateTables() {
-    sizeTable(&hashTable, HASH_TABLE_REQUEST);
-    sizeTable(&pawnCacheTable, PAWN_CACHE_REQUEST);
-    sizeTable(&whitePieceCacheTable, PIECE_CACHE_REQUEST);
-    sizeTable(&blackPieceCacheTable, PIECE_CACHE_REQUEST);
+    sizeHashTable(HASH_TABLE_REQUEST);
+    sizePawnCache(PAWN_CACHE_REQUEST);
+    sizePieceCaches(PIECE_CACHE_REQUEST);
 }
 
 // The search thread parks on its condition variable before anything else may

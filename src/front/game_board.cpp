@@ -50,7 +50,7 @@ void takeBackGameMove() {
     if (repetitionStored[ply]) repetitionRemove(&position);
     position.sideToMove = -position.sideToMove;
     unmakeMove(&position);
-    std::copy(listsBefore[ply], listsBefore[ply] + 13, position.pieceLists);
+    restorePieceLists(&position, listsBefore[ply]);
 }
 
 }  // namespace varno

@@ -124,7 +124,7 @@ void handleFinishedSearch() {
             return;
         }
         printf("\nmove %s\n\n", moveLineText(rootBestMove));
-        bool mates = 100 * rootBestScore >= 51200;
+        const bool mates = rootBestScore >= MATE_SCORE;
         if (mates) puts("\ncomputer mates");
         playEngineMove();
         if (mates) printGameResult();

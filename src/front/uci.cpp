@@ -78,20 +78,19 @@ static int mbytesOf(const TableDescriptor* table) { return static_cast<int>(tabl
 static int kEntriesOf(const TableDescriptor* table) { return static_cast<int>(table->entryCount >> 10); }
 
 static void setHashOption(int64_t mbytes) {
-    sizeTable(&hashTable, tableRequest(mbytes));
+    sizeHashTable(tableRequest(mbytes));
     printf("info string main hashtable set to %d MBytes, %d k Entrys\n", mbytesOf(&hashTable),
            kEntriesOf(&hashTable));
 }
 
 static void setPawnHashOption(int64_t mbytes) {
-    sizeTable(&pawnCacheTable, tableRequest(mbytes));
+    sizePawnCache(tableRequest(mbytes));
     printf("info string pawn hashtable set to %d MBytes, %d k Entrys\n", mbytesOf(&pawnCacheTable),
            kEntriesOf(&pawnCacheTable));
 }
 
 static void setPieceHashOption(int64_t mbytes) {
-    sizeTable(&whitePieceCacheTable, tableRequest(mbytes));
-    sizeTable(&blackPieceCacheTable, tableRequest(mbytes));
+    sizePieceCaches(tableRequest(mbytes));
     printf("info string piece hashtables set to %d MBytes, %d k Entrys each\n",
            mbytesOf(&whitePieceCacheTable), kEntriesOf(&whitePieceCacheTable));
 }

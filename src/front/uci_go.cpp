@@ -59,7 +59,6 @@ constexpr int SUDDEN_DEATH_MOVES = 40;   // as "level 0 ..." reads no move count
 constexpr int64_t LARGEST_MOVES_TO_GO = 1000;
 constexpr int SHALLOWEST_DEPTH = 2;      // the first iteration searches two plies
 constexpr int DEEPEST_DEPTH = 64;
-constexpr int PLY = 256;
 
 // --- Answer ---------------------------------------------------------------------
 
@@ -69,7 +68,7 @@ constexpr int PLY = 256;
 static bool firstLegalMove(Move* out) {
     Move list[MAX_MOVES];
     Move* end = std::copy(rootMoves, rootMovesEnd, list);
-    if (end - list > 1) sortMoves(list, end - 1, position.sideToMove);   // last entry inclusive
+    sortMoves(list, end, position.sideToMove, SORTED_MOVES);
     return firstLegalMove(&position, list, end, out);
 }
 
@@ -264,8 +263,8 @@ void uciGoCommand(char** args) {
     GoRequest r;
     readGo(args, &r);
     searchThreadDepth = r.depth > 0 ? static_cast<int>(std::clamp<int64_t>(r.depth, SHALLOWEST_DEPTH,
-                                                                             DEEPEST_DEPTH)) * PLY
-                                    : DEEPEST_DEPTH * PLY;
+                                                                             DEEPEST_DEPTH)) * ONE_PLY
+                                    : DEEPEST_DEPTH * ONE_PLY;
     uciNodeLimit = static_cast<uint64_t>(r.nodes);
     pondering = r.ponder;
     uciAnalysis = r.infinite;

@@ -39,7 +39,7 @@ static void printInfoLine(Move head, float score, int depth, int multipv, uint64
     uint64_t nps = elapsed > 0 ? static_cast<uint64_t>(nodes * 1000000.0 / static_cast<double>(elapsed)) : 0;
 
     char* out = line;
-    out += sprintf(out, "info depth %d ", depth / 256);
+    out += sprintf(out, "info depth %d ", depth / ONE_PLY);
     if (multipv > 0) out += sprintf(out, "multipv %d ", multipv);
     out += sprintf(out, "score ");
     out += writeScore(out, 32, head, score);

@@ -1,10 +1,8 @@
 // Attack tests: is a square attacked by a colour, is a king attacked.
 //
-// They run after every move made in the search, so each is a fixed sequence
-// of cell tests from the tested square, knights first (one compare each),
-// then the rays, stopping at the first attacker.  All of them read the white
-// half of the cells: the border reads +1 there, which is no piece code, so a
-// border cell ends a ray and never counts as an attacker.
+// They run after every move made in the search, so they work on the
+// position's bitboards: knights, king and pawns by one table look-up each,
+// sliders only on the lines from the square that hold one (attack_rays.h).
 #include "movegen/attack_rays.h"
 #include "movegen/movegen.h"
 

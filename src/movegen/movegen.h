@@ -22,10 +22,16 @@ Move* generateCaptures(Position* pos, Move* out);
 // colour's pieces; true if that king is attacked.
 bool updateCheckMap(Position* pos);
 
-extern thread_local Move* sortLimit;
-void sortMoves(Move* first, Move* last, int side);
-void sortAscending(Move* lo, Move* hi);
-void sortDescending(Move* lo, Move* hi);
+// Orders the moves of [first, end) by score, best first for side (highest
+// for White, lowest for Black): the first `ordered` entries come out in
+// order and no later entry is better than the last of them; the rest is
+// only partitioned.  The searches order SORTED_MOVES.
+constexpr int SORTED_MOVES = 5;
+void sortMoves(Move* first, Move* end, int side, int ordered);
+// The two directions of the sort: sub-ranges that begin at or beyond
+// orderedEnd are not refined.
+void sortAscending(Move* first, Move* end, const Move* orderedEnd);
+void sortDescending(Move* first, Move* end, const Move* orderedEnd);
 
 // Legality of a generated move of the side to move, tested on the board cells
 // alone: false if it would leave the mover's king attacked.  Gives the same

@@ -1,26 +1,26 @@
 // Move list sorting by score: a quicksort that stops refining sub-ranges
-// beginning beyond the fifth entry, so the five best moves come out in order
-// and the rest is only partitioned.  The left part is sorted by recursion,
-// the right part by iteration.
+// that begin at or beyond the end of the front part to be ordered, so the
+// best moves come out in order and the rest is only partitioned.  The left
+// part is sorted by recursion, the right part by iteration.
 #include <utility>
 
 #include "movegen/movegen.h"
 
 namespace varno {
 
-// Each search thread sorts its own lists.
-thread_local Move* sortLimit = nullptr;
-
-void sortMoves(Move* first, Move* last, int side) {
-    sortLimit = first + 4;
+void sortMoves(Move* first, Move* end, int side, int ordered) {
+    // The limit is kept inside the list: a shorter list is sorted whole.
+    const Move* orderedEnd = first + (end - first < ordered ? end - first : ordered);
     if (side > 0)
-        sortDescending(first, last);
+        sortDescending(first, end, orderedEnd);
     else
-        sortAscending(first, last);
+        sortAscending(first, end, orderedEnd);
 }
 
-void sortAscending(Move* lo, Move* hi) {
-    if (hi < lo) return;
+namespace {
+
+// The two directions on the inclusive range lo .. hi of at least one entry.
+void sortUp(Move* lo, Move* const hi, const Move* orderedEnd) {
     for (;;) {
         if (hi->score < lo->score) std::swap(*lo, *hi);
         if (hi - lo < 2) return;
@@ -37,15 +37,14 @@ void sortAscending(Move* lo, Move* hi) {
             ++i;
         }
         std::swap(*i, *hi);
-        if (lo > sortLimit) return;
-        if (i - lo >= 2) sortAscending(lo, i - 1);
+        if (lo >= orderedEnd) return;
+        if (i - lo >= 2) sortUp(lo, i - 1, orderedEnd);
         lo = i + 1;
-        if (lo > sortLimit || hi - lo < 1) return;
+        if (lo >= orderedEnd || hi - lo < 1) return;
     }
 }
 
-void sortDescending(Move* lo, Move* hi) {
-    if (hi < lo) return;
+void sortDown(Move* lo, Move* const hi, const Move* orderedEnd) {
     for (;;) {
         if (hi->score > lo->score) std::swap(*lo, *hi);
         if (hi - lo < 2) return;
@@ -60,11 +59,21 @@ void sortDescending(Move* lo, Move* hi) {
             ++i;
         }
         std::swap(*i, *hi);
-        if (lo > sortLimit) return;
-        if (i - lo >= 2) sortDescending(lo, i - 1);
+        if (lo >= orderedEnd) return;
+        if (i - lo >= 2) sortDown(lo, i - 1, orderedEnd);
         lo = i + 1;
-        if (lo > sortLimit || hi - lo < 1) return;
+        if (lo >= orderedEnd || hi - lo < 1) return;
     }
+}
+
+}  // namespace
+
+void sortAscending(Move* first, Move* end, const Move* orderedEnd) {
+    if (end - first > 1) sortUp(first, end - 1, orderedEnd);
+}
+
+void sortDescending(Move* first, Move* end, const Move* orderedEnd) {
+    if (end - first > 1) sortDown(first, end - 1, orderedEnd);
 }
 
 }  // namespace varno

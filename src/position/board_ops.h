@@ -1,6 +1,6 @@
 // The four piece primitives.  Every change of the board goes through them,
-// and each keeps the board cell, the piece list, the four hash keys and the
-// non-pawn material count in step.  They sit in the innermost loop of the
+// and each keeps the board cell, the piece list with its slots, the
+// bitboards, the four hash keys and the non-pawn material count in step.  They sit in the innermost loop of the
 // search (through makeMove/unmakeMove), so they are inline and do no more
 // than the squares involved require.
 //
@@ -45,55 +45,70 @@ inline void xorKeys(KeySet* keys, KeySet a, KeySet b) {
     *keys = k;
 }
 
+// The board cell of square code q.  A square code is 4 x the square number,
+// which is the byte offset of the square's cell from the cell of a1.
+inline int32_t& cellRef(Position* pos, int q) {
+    return *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(pos->board + CELL_OFFSET) + q);
+}
+
+// The key entry of piece on square code q.  A square code is 4 x the square
+// number and an entry is 32 bytes, so 8 x q is the entry's byte offset in
+// its piece's row.
 inline const KeySet& keyEntry(int piece, int square) {
-    return KeyTable[piece + 6][square >> 2];
+    return *reinterpret_cast<const KeySet*>(reinterpret_cast<const char*>(KeyTable[piece + 6]) +
+                                            8 * static_cast<intptr_t>(square));
 }
 
-// Piece lists: the square is searched from the last slot down.  The board
-// and the lists always agree, so the square is there; the bound on the
-// search only keeps a broken invariant from reading before the list.
-inline int listFind(const PieceList& list, int square) {
-    int i = list.count - 1;
-    while (i > 0 && list.squares[i] != square) --i;
-    return i;
+// Piece lists.  listSlot gives, for every occupied square, the slot of its
+// square in its piece's list, so that nothing has to be searched for; the
+// lists themselves keep their order: a moving piece keeps its slot, a
+// square taken off closes the gap (the later entries move down one slot)
+// and a square put on goes to the end.
+inline int32_t& listSlotOf(Position* pos, int square) {
+    return *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(pos->listSlot) + square);
 }
 
-inline void listAppend(PieceList& list, int square) {
+inline void listAppend(Position* pos, int piece, int square) {
+    PieceList& list = pieceList(pos, piece);
+    listSlotOf(pos, square) = list.count;
     list.squares[list.count++] = square;
 }
 
-// Deletes the square and closes the gap, keeping the order of the rest.
-// One pass from the last slot down, as listFind searches, moving each entry
-// passed over one place down; it ends on the square (or, for a broken
-// invariant, on slot 0, as listFind does).  Written so that the compiler
-// does not make it a library memmove call, which costs more than the few
-// entries a list has.
-inline void listDelete(PieceList& list, int square) {
-    const int last = list.count - 1;
-    int carried = last >= 0 ? list.squares[last] : square;
-    for (int i = last; i > 0 && carried != square;) {
-        --i;
-        const int next = list.squares[i];
-        list.squares[i] = carried;
-        carried = next;
+inline void listDelete(Position* pos, int piece, int square) {
+    PieceList& list = pieceList(pos, piece);
+    const int last = --list.count;
+    for (int i = listSlotOf(pos, square); i < last; ++i) {
+        const int moved = list.squares[i + 1];
+        list.squares[i] = moved;
+        listSlotOf(pos, moved) = i;
     }
-    list.count = last;
 }
 
-inline void listReplace(PieceList& list, int from, int to) {
-    list.squares[listFind(list, from)] = to;
+inline void listReplace(Position* pos, int piece, int from, int to) {
+    const int slot = listSlotOf(pos, from);
+    pieceList(pos, piece).squares[slot] = to;
+    listSlotOf(pos, to) = slot;
+}
+
+// Bitboards: a piece of this index appears on or leaves the squares of
+// bits (XOR: both ways are the same).
+inline void flipBits(Position* pos, int piece, Bitboard bits) {
+    pos->pieceBits[piece + 6] ^= bits;
+    pos->colourBits[colourIndex(piece)] ^= bits;
 }
 
 // Puts piece on square, first taking off what stands there; returns that.
 inline int putPiece(Position* pos, int square, int piece) {
-    int32_t& cell = pos->board[cellOf(square)];
+    int32_t& cell = cellRef(pos, square);
     int old = pieceOfCell(cell);
     if (old != 0) {
-        listDelete(pieceList(pos, old), square);
+        listDelete(pos, old, square);
+        flipBits(pos, old, squareBit(square));
         xorKeys(&pos->keys, keyEntry(old, square));
         pos->nonPawnMaterial -= MATERIAL_VALUE[old + 6];
     }
-    listAppend(pieceList(pos, piece), square);
+    listAppend(pos, piece, square);
+    flipBits(pos, piece, squareBit(square));
     xorKeys(&pos->keys, keyEntry(piece, square));
     cell = PIECE_CELL[piece + 6];
     pos->nonPawnMaterial += MATERIAL_VALUE[piece + 6];
@@ -101,9 +116,10 @@ inline int putPiece(Position* pos, int square, int piece) {
 }
 
 inline int removePiece(Position* pos, int square) {
-    int32_t& cell = pos->board[cellOf(square)];
+    int32_t& cell = cellRef(pos, square);
     int piece = pieceOfCell(cell);
-    listDelete(pieceList(pos, piece), square);
+    listDelete(pos, piece, square);
+    flipBits(pos, piece, squareBit(square));
     xorKeys(&pos->keys, keyEntry(piece, square));
     cell = 0;
     pos->nonPawnMaterial -= MATERIAL_VALUE[piece + 6];
@@ -112,34 +128,47 @@ inline int removePiece(Position* pos, int square) {
 
 // Moves the piece on from to to, capturing what stands there; returns that.
 inline int movePiece(Position* pos, int from, int to) {
-    int32_t& fromCell = pos->board[cellOf(from)];
-    int32_t& toCell = pos->board[cellOf(to)];
+    int32_t& fromCell = cellRef(pos, from);
+    int32_t& toCell = cellRef(pos, to);
     int piece = pieceOfCell(fromCell);
     int captured = pieceOfCell(toCell);
-    listReplace(pieceList(pos, piece), from, to);
-    xorKeys(&pos->keys, keyEntry(piece, from), keyEntry(piece, to));
     if (captured != 0) {
-        listDelete(pieceList(pos, captured), to);
+        listDelete(pos, captured, to);
+        flipBits(pos, captured, squareBit(to));
         xorKeys(&pos->keys, keyEntry(captured, to));
         pos->nonPawnMaterial -= MATERIAL_VALUE[captured + 6];
     }
+    listReplace(pos, piece, from, to);
+    flipBits(pos, piece, squareBit(from) | squareBit(to));
+    xorKeys(&pos->keys, keyEntry(piece, from), keyEntry(piece, to));
     toCell = fromCell;
     fromCell = 0;
     return captured;
 }
 
-// The inverse of movePiece: the piece on now goes back to orig, and the
-// restored piece (if any) reappears on now, at the end of its list.
-inline void unmovePiece(Position* pos, int now, int orig, int restored) {
-    int32_t& nowCell = pos->board[cellOf(now)];
-    int32_t& origCell = pos->board[cellOf(orig)];
-    int piece = pieceOfCell(nowCell);
-    listReplace(pieceList(pos, piece), now, orig);
-    xorKeys(&pos->keys, keyEntry(piece, now), keyEntry(piece, orig));
+// The board and list part of unmovePiece, for unmakeMove, which restores
+// the keys and the material from its undo entry instead.
+inline void unmoveOnBoard(Position* pos, int now, int orig, int restored) {
+    int32_t& nowCell = cellRef(pos, now);
+    int32_t& origCell = cellRef(pos, orig);
+    const int piece = pieceOfCell(nowCell);
+    listReplace(pos, piece, now, orig);
+    flipBits(pos, piece, squareBit(now) | squareBit(orig));
     origCell = nowCell;
     nowCell = PIECE_CELL[restored + 6];
     if (restored != 0) {
-        listAppend(pieceList(pos, restored), now);
+        listAppend(pos, restored, now);
+        flipBits(pos, restored, squareBit(now));
+    }
+}
+
+// The inverse of movePiece: the piece on now goes back to orig, and the
+// restored piece (if any) reappears on now, at the end of its list.
+inline void unmovePiece(Position* pos, int now, int orig, int restored) {
+    const int piece = pieceOfCell(cellRef(pos, now));
+    unmoveOnBoard(pos, now, orig, restored);
+    xorKeys(&pos->keys, keyEntry(piece, now), keyEntry(piece, orig));
+    if (restored != 0) {
         xorKeys(&pos->keys, keyEntry(restored, now));
         pos->nonPawnMaterial += MATERIAL_VALUE[restored + 6];
     }

@@ -1,22 +1,11 @@
-// Making and unmaking moves.  Both run at every node of the search: the
-// plain moves (kinds 0, 8, 9, 10) stay on a short straight path, while
-// castling, promotions and en passant, a few per cent of all moves, are
-// kept out of line so that the common path stays small.
-// Neither flips sideToMove: it is the mover's colour in both.
+// Making and unmaking the rare kinds of move: castling, promotions and en
+// passant, a few per cent of all moves, kept out of line so that the plain
+// path of position/make_unmake.h stays small.
 #include "position/position.h"
 
 namespace varno {
 
 namespace {
-
-// Castling rights of the side moving: 3 for White, 12 for Black.
-inline int32_t rightsOf(int side) { return side > 0 ? 3 : 12; }
-
-// The right a rook gives up by leaving its corner (0 for any other square).
-inline int32_t cornerRight(int side, int from) {
-    if (side > 0) return from == 0 ? 1 : from == 28 ? 2 : 0;
-    return from == 448 ? 4 : from == 476 ? 8 : 0;
-}
 
 // Piece a promotion kind makes, as a positive piece index.
 inline int promotionPiece(int kind) {
@@ -28,20 +17,24 @@ inline int promotionPiece(int kind) {
     }
 }
 
-// The rare kinds; each returns the piece captured on the destination.
-[[gnu::noinline]] int makeSpecial(Position* pos, const Move& move, int side) {
+}  // namespace
+
+void makeSpecialMove(Position* pos, const Move& move) {
+    UndoEntry* const entry = pushUndoEntry(pos, move);
+    pos->epSquare = 0;
+    const int side = pos->sideToMove;
     const int from = move.from, to = move.to;
     int captured;
     switch (move.kind) {
     case KIND_CASTLE_KING:
         movePiece(pos, from + 12, from + 4);   // rook h-file to f-file
         captured = movePiece(pos, from, to);
-        pos->castling &= ~rightsOf(side);
+        pos->castling &= ~castlingRightsOf(side);
         break;
     case KIND_CASTLE_QUEEN:
         captured = movePiece(pos, from, to);
         movePiece(pos, from - 16, from - 4);   // rook a-file to d-file
-        pos->castling &= ~rightsOf(side);
+        pos->castling &= ~castlingRightsOf(side);
         break;
     case KIND_EN_PASSANT:
         captured = movePiece(pos, from, to);
@@ -52,10 +45,14 @@ inline int promotionPiece(int kind) {
         captured = putPiece(pos, to, side * promotionPiece(move.kind));
         break;
     }
-    return captured;
+    entry->captured = captured;
+    countHalfmove(pos, captured, move.piece);
+    checkRecord(pos, "makeMove");
 }
 
-[[gnu::noinline]] void unmakeSpecial(Position* pos, const UndoEntry* entry, int side) {
+void unmakeSpecialMove(Position* pos) {
+    UndoEntry* const entry = pos->undoTop;
+    const int side = pos->sideToMove;
     const int from = entry->move.from, to = entry->move.to;
     switch (entry->move.kind) {
     case KIND_CASTLE_KING:
@@ -78,67 +75,11 @@ inline int promotionPiece(int kind) {
         putPiece(pos, from, side * PAWN);
         break;
     }
-}
-
-// Kinds 1, 2, 3, 5, 6, 7 and 11.
-constexpr uint32_t SPECIAL_KINDS = (1u << KIND_PROMO_QUEEN) | (1u << KIND_PROMO_KNIGHT) |
-                                   (1u << KIND_PROMO_BISHOP) | (1u << KIND_EN_PASSANT) |
-                                   (1u << KIND_CASTLE_QUEEN) | (1u << KIND_CASTLE_KING) |
-                                   (1u << KIND_PROMO_ROOK);
-
-inline bool isSpecial(int kind) { return kind < 32 && ((SPECIAL_KINDS >> kind) & 1u) != 0; }
-
-}  // namespace
-
-void makeMove(Position* pos, Move move) {
-    UndoEntry* entry = ++pos->undoTop;
-    // Field by field: the move arrives in two registers, and a whole-record
-    // copy went through the stack as two 8-byte stores read back by one
-    // 16-byte load, which the processor cannot forward and waits for.
-    entry->move.score = move.score;
-    entry->move.piece = move.piece;
-    entry->move.checks = move.checks;
-    entry->move.captures = move.captures;
-    entry->move.kind = move.kind;
-    entry->move.from = move.from;
-    entry->move.to = move.to;
-    entry->savedEp = pos->epSquare;
-    entry->savedCastling = pos->castling;
-    entry->savedHalfmove = pos->halfmoveClock;
-    pos->epSquare = 0;
-
-    const int side = pos->sideToMove;
-    int captured;
-    if (isSpecial(move.kind)) {
-        captured = makeSpecial(pos, move, side);
-    } else {
-        // Kinds 0, 8, 9, 10, and any unknown kind as a plain move.
-        captured = movePiece(pos, move.from, move.to);
-        if (move.kind == KIND_DOUBLE_STEP)
-            pos->epSquare = move.to;
-        else if (move.kind == KIND_ROOK_RIGHTS)
-            pos->castling &= ~cornerRight(side, move.from);
-        else if (move.kind == KIND_KING_RIGHTS)
-            pos->castling &= ~rightsOf(side);
-    }
-    entry->captured = captured;
-
-    if (captured != 0 || move.piece == PAWN || move.piece == -PAWN)
-        pos->halfmoveClock = 0;
-    else
-        ++pos->halfmoveClock;
-}
-
-void unmakeMove(Position* pos) {
-    UndoEntry* entry = pos->undoTop;
-    if (isSpecial(entry->move.kind))
-        unmakeSpecial(pos, entry, pos->sideToMove);
-    else
-        unmovePiece(pos, entry->move.to, entry->move.from, entry->captured);
+    // The primitives kept the keys and the material; the entry's copies
+    // are the same values.
+    restoreMoveState(pos, entry);
     pos->undoTop = entry - 1;
-    pos->epSquare = entry->savedEp;
-    pos->castling = entry->savedCastling;
-    pos->halfmoveClock = entry->savedHalfmove;
+    checkRecord(pos, "unmakeMove");
 }
 
 }  // namespace varno

@@ -16,6 +16,8 @@ void clearPosition() {
         for (int file = 0; file < 8; ++file) pos->board[cellOf(squareCode(file, rank))] = 0;
     for (uint64_t& slot : pos->repetition.slots) slot = 0;
     for (PieceList& list : pos->pieceLists) list.count = 0;
+    for (Bitboard& bits : pos->pieceBits) bits = 0;
+    pos->colourBits[0] = pos->colourBits[1] = 0;
     pos->undoTop = pos->undoStack;
     pos->epSquare = 0;
     pos->castling = 0;
@@ -31,6 +33,14 @@ void copyPosition(Position* to, const Position* from) {
     to->depthLimit = from->depthLimit == nullptr
                          ? nullptr
                          : to->undoStack + (from->depthLimit - from->undoStack);
+}
+
+void restorePieceLists(Position* pos, const PieceList* lists) {
+    for (int i = 0; i < 13; ++i) {
+        pos->pieceLists[i] = lists[i];
+        for (int slot = 0; slot < lists[i].count; ++slot)
+            pos->listSlot[squareNumber(lists[i].squares[slot])] = slot;
+    }
 }
 
 }  // namespace varno

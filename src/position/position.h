@@ -2,6 +2,7 @@
 // FEN set-up, make/unmake, move text, hash keys and the repetition table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "position/relaxed_atomic.h"
@@ -72,19 +73,25 @@ inline bool sameMove(const Move& a, const Move& b) {
 }
 inline bool isNoMove(const Move& m) { return m.from == 0 && m.to == 0; }
 
-struct UndoEntry {
-    Move move;
-    int32_t savedEp;
-    int32_t savedCastling;
-    int32_t captured;
-    int32_t savedHalfmove;
-};
-
 struct KeySet {
     uint64_t hashKey;
     uint64_t pawnKey;
     uint64_t whitePieceKey;
     uint64_t blackPieceKey;
+};
+
+// What unmakeMove needs to take the move back.  The saved fields are a copy
+// of the Position's fields from epSquare to keys, taken whole by makeMove
+// and put back whole by unmakeMove: the keys and the material are restored
+// rather than computed back.
+struct UndoEntry {
+    Move move;
+    int32_t savedEp;
+    int32_t savedCastling;
+    int32_t savedHalfmove;
+    int32_t savedMaterial;
+    KeySet savedKeys;
+    int32_t captured;
 };
 
 struct PieceList {
@@ -107,23 +114,52 @@ inline int32_t cellOfPiece(int piece) {
     return static_cast<int32_t>((code << 16) | code);
 }
 
+// Bitboards: bit 8 * rank + file stands for a square.  SQUARE_BITS gives
+// the bit of every square number (0 for the numbers of no square).
+using Bitboard = uint64_t;
+struct SquareBits {
+    Bitboard bit[128];
+};
+constexpr SquareBits SQUARE_BITS = [] {
+    SquareBits t{};
+    for (int rank = 0; rank < 8; ++rank)
+        for (int file = 0; file < 8; ++file)
+            t.bit[16 * rank + file] = Bitboard{1} << (8 * rank + file);
+    return t;
+}();
+// The bit of square code q: 2 x q is the byte offset of its 8-byte entry.
+inline Bitboard squareBit(int q) {
+    return *reinterpret_cast<const Bitboard*>(reinterpret_cast<const char*>(SQUARE_BITS.bit) +
+                                              2 * static_cast<intptr_t>(q));
+}
+// Index 0 for White's pieces, 1 for Black's.
+inline int colourIndex(int piece) { return static_cast<int>(static_cast<uint32_t>(piece) >> 31); }
+
 struct Position {
     int32_t board[BOARD_CELLS];
     float pst[13][128];                  // [piece + 6][square number]
     int32_t checkStamps[13][256];        // [piece + 6][cell]
     PieceList pieceLists[13];            // [piece + 6]
+    int32_t listSlot[128];               // [square number]: slot in its piece list
+    // The squares of each piece index and of each colour, as the board
+    // has them: the attack tests and the capture generators find the
+    // first piece on a line with them.
+    Bitboard pieceBits[13];              // [piece + 6]; [6] stays empty
+    Bitboard colourBits[2];              // [colourIndex]
     RepetitionTable repetition;
     UndoEntry undoStack[UNDO_ENTRIES];
     UndoEntry* undoTop;
     UndoEntry* depthLimit;
+    // From epSquare to keys: what a move changes besides the pieces, saved
+    // and restored whole through the undo entry (see UndoEntry).
     int32_t epSquare;
     int32_t castling;                    // 1 WQ, 2 WK, 4 BQ, 8 BK
-    int32_t sideToMove;                  // +1 White, -1 Black
     int32_t halfmoveClock;
+    int32_t nonPawnMaterial;
     KeySet keys;
+    int32_t sideToMove;                  // +1 White, -1 Black
     int32_t whiteCheckStamp;
     int32_t blackCheckStamp;
-    int32_t nonPawnMaterial;
 };
 
 // The one game and search record.
@@ -175,10 +211,30 @@ inline int removePiece(int square);
 inline int movePiece(int from, int to);
 inline void unmovePiece(int now, int orig, int restored);
 
+// Puts back piece lists saved from this record (13 of them) while the board
+// holds the same pieces: a takeback that must leave the lists in exactly
+// their earlier order.  The list slots follow.
+void restorePieceLists(Position* pos, const PieceList* lists);
+
 // --- Make and unmake --------------------------------------------------------
 // Neither flips sideToMove; callers negate it after make and before unmake.
-void makeMove(Position* pos, Move move);
-void unmakeMove(Position* pos);
+// Built with VARNO_CHECK_POSITION, both check the whole record afterwards
+// (requirePositionConsistent).  Defined inline in position/make_unmake.h;
+// the rare kinds (castling, promotions, en passant) go out of line.
+inline void makeMove(Position* pos, const Move& move);
+inline void unmakeMove(Position* pos);
+void makeSpecialMove(Position* pos, const Move& move);
+void unmakeSpecialMove(Position* pos);
+
+// --- Consistency check --------------------------------------------------------
+// Recomputes the piece lists, the bitboards, the keys and the material from
+// the board and compares them with the record's, and checks the border.
+// True when something disagrees, with the first fault found written into
+// why; false (and why empty) when all agree.  How many kings there are is not its
+// business: a refused set-up may leave any number.
+bool positionFault(const Position* pos, char* why, size_t room);
+// Prints the fault to standard error and aborts when positionFault finds one.
+void requirePositionConsistent(const Position* pos, const char* after);
 
 // --- Move text --------------------------------------------------------------
 // Long algebraic notation (Ng1-f3, e7xd8Q+, 0-0); static buffer, valid until
@@ -215,3 +271,4 @@ constexpr int MAX_GAME_PLIES = UNDO_ENTRIES - 1 - 64;
 }  // namespace varno
 
 #include "position/board_ops.h"
+#include "position/make_unmake.h"

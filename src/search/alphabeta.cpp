@@ -13,14 +13,6 @@ namespace varno {
 
 namespace {
 
-constexpr float NULL_WINDOW = 1.0f / 64.0f;
-constexpr float MATE_SCORE = 512.0f;
-constexpr float MATE_BOUND = 128.0f;
-constexpr int ONE_PLY = 256;
-
-// A score above 128 is a mate; it loses one for every ply it travels up.
-inline float mateDistance(float v) { return v > MATE_BOUND ? v - 1.0f : v; }
-
 // Repetition probe with the table's own slot rule.  Returns -1 when the
 // node is a draw (the key is on the path or in the game, or is zero and so
 // cannot be stored), NO_FREE_SLOT when the key is absent but the table has
@@ -123,7 +115,7 @@ inline int extension(const Move& m, int depth, bool fewMoves) {
         const int scaled = settings.checkExtension * settings.checkExtensionScale / depth;
         ext = scaled < settings.checkExtension ? scaled : settings.checkExtension;
     }
-    if (fewMoves && ext < 128) ext = 128;
+    if (fewMoves && ext < ONE_PLY / 2) ext = ONE_PLY / 2;
     return ext;
 }
 
@@ -195,7 +187,7 @@ float alphaBeta(SearchThread* t, int nullReduction, bool verify, float alpha, fl
     const bool inCheck = kingAttacked(pos, side);
     if (inCheck) {
         if (!pos->undoTop->move.checks) depth += settings.checkExtension;
-        const int shallow = depth - 768;
+        const int shallow = depth - 3 * ONE_PLY;
         const float v = shallow > 0
                             ? alphaBeta(t, settings.nullMoveReduction, verify, alpha,
                                         alpha + NULL_WINDOW, shallow)
@@ -216,7 +208,7 @@ float alphaBeta(SearchThread* t, int nullReduction, bool verify, float alpha, fl
     if (t->qPos != 0) t->Pos += static_cast<uint64_t>(n);
 
     // 10. preCut.
-    if (depth > 767) {
+    if (depth >= 3 * ONE_PLY) {
         float v;
         if (preCut(pos, list, end, alpha, beta, depth, &v)) return v;
     }
@@ -225,13 +217,13 @@ float alphaBeta(SearchThread* t, int nullReduction, bool verify, float alpha, fl
     // deepening when the table has nothing for this position.  The slot
     // found at step 4 is read again as it stands now: the searches since
     // may have rewritten it.
-    if (n > 1) sortMoves(list, end - 1, side);    // last entry inclusive
+    sortMoves(list, end, side, SORTED_MOVES);
     Move bestMove{};
     if (slot) entry = readSlot(slot);
-    if (slot && entry.depth >= depth - 512) {
+    if (slot && entry.depth >= depth - 2 * ONE_PLY) {
         useStoredMove(entry, list, end);
-    } else if (depth > 512) {
-        alphaBeta(t, settings.nullMoveReduction, verify, alpha, beta, depth - 512);
+    } else if (depth > 2 * ONE_PLY) {
+        alphaBeta(t, settings.nullMoveReduction, verify, alpha, beta, depth - 2 * ONE_PLY);
         if (!slot && hashFind(key, side, &entry)) useStoredMove(entry, list, end);
     }
 

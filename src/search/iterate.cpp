@@ -26,8 +26,6 @@ float previousBestScore = 0.0f;
 int rootMoveCount;
 RelaxedAtomic<bool> analysisSearch = false;
 
-extern std::atomic<int> expMainDepth;
-extern std::atomic<uint64_t> expDone[300];
 namespace {
 
 constexpr int64_t TEST_SUITE_STOP = 10000000;
@@ -89,13 +87,13 @@ Move* searchRoot(SearchThread* t, Move* first, Move* last) {
             continue;
         }
         const float threshold = rootLineThreshold();
-        const float a = threshold > -128.0f ? threshold : -128.0f;
+        const float a = threshold > -MATE_BOUND ? threshold : -MATE_BOUND;
         pos->sideToMove = -side;
         // An iteration of one ply has only the quiescence search below the
         // root move.
-        const int below = iterationDepth - 256;
-        const float v = below > 0 ? -alphaBeta(t, settings.nullMoveReduction, true, -128.0f, -a, below)
-                                  : -quiesce(t, -128.0f, -a);
+        const int below = iterationDepth - ONE_PLY;
+        const float v = below > 0 ? -alphaBeta(t, settings.nullMoveReduction, true, -MATE_BOUND, -a, below)
+                                  : -quiesce(t, -MATE_BOUND, -a);
         pos->sideToMove = side;
         unmakeMove(pos);
 
@@ -112,7 +110,7 @@ Move* searchRoot(SearchThread* t, Move* first, Move* last) {
                 recordSolution(entering);
             }
             // The last line is a mate: no other move can join the lines.
-            if (rootLineThreshold() >= 128.0f && iterationDepth > 512) return last;
+            if (rootLineThreshold() >= MATE_BOUND && iterationDepth > 2 * ONE_PLY) return last;
         }
         if (softTimeUp(m == first)) {
             raiseAbort();
@@ -189,35 +187,28 @@ void iterate(int maxDepth, int firstDepth) {
     Move* end = generateMoves(pos, list);
     Pos += static_cast<uint64_t>(end - list);
     end = restrictRootMoves(list, end);
-    if (end - list > 1) sortMoves(list, end - 1, pos->sideToMove);  // last entry inclusive
+    sortMoves(list, end, pos->sideToMove, SORTED_MOVES);
 
     searchStartTime = clockMicros();
     thinkingStartTime = searchStartTime.load();
     hashChecksData = rootOptions.threads > 1;
-    hashClear();
+    hashNewSearch();
     rateStartTime = clockMicros();
 
     if (maxDepth < firstDepth) {
-        iterationDepth = 511;
+        iterationDepth = 2 * ONE_PLY - 1;
         printThinking(rootBestMove, rootBestScore, iterationDepth);
         return;
     }
 
     // A long game leaves less than the full reserve on the undo stack.
     pos->depthLimit = searchDepthLimit(pos);
-    if (end != list) startHelpers(rootOptions.threads, list, end, firstDepth, getenv("VARNO_HMAX") ? 16384 : maxDepth);
+    if (end != list) startHelpers(rootOptions.threads, list, end, firstDepth, maxDepth);
     for (iterationDepth = firstDepth;; ) {
-        rootBestScore = -512.0f;
+        rootBestScore = -MATE_SCORE;
         if (end == list) {
             rootMoveCount = 0;
             break;
-        }
-        expMainDepth.store(iterationDepth);
-        static int mode = getenv("VARNO_HMODE") ? atoi(getenv("VARNO_HMODE")) : 0;
-        if (mode == 6) {
-            uint64_t bestw = 0;
-            for (int i = 0; i < searchHelpers(); i++) { uint64_t w = expDone[i].load(); if ((w >> 32) >= (uint64_t)iterationDepth && (w >> 32) > (bestw >> 32)) bestw = w; }
-            if (bestw) { for (Move* m = list; m < end; m++) if ((m->from & 0xFFFF) == (int)((bestw >> 16) & 0xFFFF) && (m->to & 0xFF) == (int)((bestw >> 8) & 0xFF) && m->kind == (bestw & 0xFF)) { Move k = *m; std::memmove(list + 1, list, (m - list) * sizeof(Move)); list[0] = k; break; } }
         }
         end = searchRoot(t, list, end);
         rootMoveCount = static_cast<int>(end - list);
@@ -227,7 +218,7 @@ void iterate(int maxDepth, int firstDepth) {
         // were chosen (an analysis of one move).
         if (rootLinesAllMates() || (rootMoveCount <= 1 && rootOptions.searchMoveCount == 0)) break;
         previousBestScore = rootBestScore;
-        iterationDepth += 256;
+        iterationDepth += ONE_PLY;
         if (iterationDepth > maxDepth) {
             iterationDepth -= 1;
             break;
@@ -238,9 +229,9 @@ void iterate(int maxDepth, int firstDepth) {
     }
     stopHelpers();
     // An iteration stopped before its first root move came back has no
-    // score of its own (-512 would read as being mated): the best move is
+    // score of its own (-MATE_SCORE would read as being mated): the best move is
     // the last iteration's, and so is its score.
-    if (aborted() && rootBestScore == -512.0f && !isNoMove(rootBestMove))
+    if (aborted() && rootBestScore == -MATE_SCORE && !isNoMove(rootBestMove))
         rootBestScore = previousBestScore;
     // Stopped before any root move came back (a time guard or a stop right
     // at the start): no move would read as "no legal move", so the engine

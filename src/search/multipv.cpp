@@ -21,8 +21,7 @@ int rootLineCount = 0;
 
 namespace {
 
-constexpr float NO_SCORE = -512.0f;
-constexpr int MATE_BOUND = 128;
+constexpr float NO_SCORE = -MATE_SCORE;
 
 RootLine completedLines[MAX_ROOT_LINES];
 int completedLineCount = 0;
@@ -65,7 +64,7 @@ int insertRootLine(const Move& move, float score, int depth) {
 // Truncated as the iteration's mate test has always truncated the score.
 bool rootLinesAllMates() {
     for (int i = 0; i < rootLineCount; i++)
-        if (std::abs(static_cast<int>(rootLines[i].score)) <= MATE_BOUND) return false;
+        if (std::abs(static_cast<int>(rootLines[i].score)) <= static_cast<int>(MATE_BOUND)) return false;
     return true;
 }
 

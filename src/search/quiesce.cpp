@@ -1,6 +1,6 @@
 // Quiescence search: stand pat or try captures (and queen promotions) until
 // the position is quiet.  Fail-soft, no table, no repetition test, no check
-// detection and no time poll.  The abort flag, the node budget and, on node
+// detection and no time poll.  The thread's stop flag, the node budget and, on node
 // time, the node deadline are tested before every 256th capture
 // made, so that a stop ends even a huge capture tree within microseconds;
 // the value of a node cut short is never used (the alpha-beta search tests
@@ -42,12 +42,6 @@ float quiesce(SearchThread* t, float alpha, float beta) {
     // The generator's score of the position after the capture, from the
     // mover's side, plus 0.875: one pawn over the child's own stand pat.
     const float margin = 1.0f - settings.standPatBonus;
-    // The children worth searching (by the same test as below, with the
-    // best value so far) get their evaluation entries asked for first, so
-    // that their loads overlap with the work before them.
-    for (const Move* m = list; m < end; ++m)
-        if (best < side * (positional + m->score) + margin)
-            prefetchEvalEntries(&t->caches, captureChildKeys(pos, *m));
     for (Move* m = list; m < end; ++m) {
         const float estimate = side * (positional + m->score) + margin;
         if (best >= estimate) continue;
@@ -64,7 +58,7 @@ float quiesce(SearchThread* t, float alpha, float beta) {
         pos->sideToMove = -pos->sideToMove;
         unmakeMove(pos);
         if (v > best) {
-            if (v >= beta) return v > 128.0f ? v - 1.0f : v;
+            if (v >= beta) return mateDistance(v);
             best = v;
         }
     }

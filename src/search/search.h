@@ -11,13 +11,24 @@
 
 #include "eval/eval.h"
 #include "position/position.h"
+#include "position/units.h"
 
 namespace varno {
 
 // --- Transposition table -----------------------------------------------------
 // Written down first by the alpha-beta code, which probes the table inline at
 // node entry and for preCut; the table's own code (store, probe, clear, sizing)
-// defines hashTable and the three functions.  Keep the layout: 12 bytes.
+// defines hashTable and the functions.  Keep the layout: 12 bytes.
+//
+// Every search starts on a table that behaves as cleared, without writing
+// the whole table: each entry carries the generation of the search that
+// wrote it, and an entry of another generation reads as a cleared entry
+// (check 0, depth 0, no move, no bound, empty).  hashNewSearch starts the
+// next generation; the generations run 1 .. HASH_GENERATIONS and then from
+// 1 again, and each start wipes one of HASH_GENERATIONS equal slices of the
+// table, so that by the time a generation comes round again every entry of
+// its last turn has been wiped.  hashClear wipes the whole table and sets
+// the generation to 0, which no search start gives.
 struct HashEntry {
     uint32_t check;          // high half of hashKey
     int16_t score;           // 1/64 pawn
@@ -25,38 +36,47 @@ struct HashEntry {
     uint8_t from : 7;        // square number of the best move's from-square
     uint8_t anyDepth : 1;    // valid at every depth (no legal move)
     uint8_t to : 7;
-    uint8_t empty : 1;       // not written since the last clear
-    uint8_t kind : 4;        // best move's kind & 15
-    uint8_t bound : 2;       // HashBound
-    uint8_t spare : 2;
-    uint8_t spare2;
+    uint8_t empty : 1;       // not written in this generation
+    uint16_t kind : 4;       // best move's kind & 15
+    uint16_t bound : 2;      // HashBound
+    uint16_t generation : 10;
 };
 static_assert(sizeof(HashEntry) == 12);
+constexpr uint16_t HASH_GENERATIONS = 1023;
+// The generation of the running search (plain state of the table, like
+// its storage; the tests may set it).
+extern uint16_t hashGeneration;
+inline bool isCurrent(const HashEntry* entry) { return entry->generation == hashGeneration; }
 
 enum HashBound : uint8_t { BOUND_NONE = 0, BOUND_EXACT = 1, BOUND_UPPER = 2, BOUND_LOWER = 3 };
 
 // Entries 2k and 2k + 1 form a bucket: indexMask is entryCount - 2.
+constexpr uint32_t HASH_BUCKET_ENTRIES = 2;
 extern TableDescriptor hashTable;
+// Sizes the table and leaves it cleared.
+void sizeHashTable(uint32_t requestedBytes);
 inline HashEntry* hashEntries() { return static_cast<HashEntry*>(hashTable.storage); }
 inline uint32_t hashBucket(uint64_t key, int32_t side) {
     return (static_cast<uint32_t>(key) ^ static_cast<uint32_t>(side)) &
            static_cast<uint32_t>(hashTable.indexMask);
 }
-// Starts loading the bucket of a position that is about to be probed.
-inline void prefetchHashBucket(uint64_t key, int32_t side) {
+// Starts loading the bucket of a position that is about to be probed
+// (always inlined, as prefetchEvalEntries is).
+[[gnu::always_inline]] inline void prefetchHashBucket(uint64_t key, int32_t side) {
     __builtin_prefetch(hashEntries() + hashBucket(key, side));
 }
 void hashClear();
-
+void hashNewSearch();
 // The search threads share the table: one may read an entry while another
-// rewrites it.  The search reads and writes entries only through readSlot
-// and writeSlot, word by word with relaxed atomic loads and stores, into and
-// out of a copy that it then reads at leisure.  A read may still meet an
-// entry half rewritten.  While more than one thread searches
+// rewrites it.  The search reads and writes entries only through readSlot,
+// writeSlot and hashFind, word by word with relaxed atomic loads and
+// stores, into and out of a copy that it then reads at leisure.  A read may
+// still meet an entry half rewritten.  While more than one thread searches
 // (hashChecksData, set at the search's start), the check word is stored
 // XOR-ed with the two data words, so that such a mixture matches no key
 // and costs only a wasted probe; with one thread the entries are stored
-// as they have always been.
+// as they have always been.  Entries of another generation never match, so
+// a search does not meet entries stored the other way.
 extern bool hashChecksData;
 using HashWord [[gnu::may_alias]] = uint32_t;
 inline uint32_t loadHashWord(const HashEntry* slot, int i) {
@@ -65,8 +85,8 @@ inline uint32_t loadHashWord(const HashEntry* slot, int i) {
 inline void storeHashWord(HashEntry* slot, int i, uint32_t word) {
     __atomic_store_n(reinterpret_cast<HashWord*>(slot) + i, word, __ATOMIC_RELAXED);
 }
-// The entry of a slot with its check as the key's high half it was stored
-// for (a half-rewritten entry gets a check of no key).
+// The entry of a slot, its check the key's high half it was stored for (a
+// half-rewritten entry gets the check of no key).
 inline HashEntry readSlot(const HashEntry* slot) {
     uint32_t words[3] = {loadHashWord(slot, 0), loadHashWord(slot, 1), loadHashWord(slot, 2)};
     if (hashChecksData) words[0] ^= words[1] ^ words[2];
@@ -82,9 +102,9 @@ inline void writeSlot(HashEntry* slot, const HashEntry& entry) {
     storeHashWord(slot, 1, words[1]);
     storeHashWord(slot, 2, words[2]);
 }
-// True, with its entry copied into *entry, when the slot holds an entry
-// stored for this check.  With one thread the data words are read only
-// then.
+// True, with its entry copied into *entry, when the slot holds an entry of
+// this generation stored for this check.  With one thread the data words
+// are read only when the check matches.
 inline bool slotHolds(const HashEntry* slot, uint32_t check, HashEntry* entry) {
     uint32_t words[3];
     words[0] = loadHashWord(slot, 0);
@@ -99,21 +119,32 @@ inline bool slotHolds(const HashEntry* slot, uint32_t check, HashEntry* entry) {
         words[0] = check;
     }
     std::memcpy(entry, words, sizeof *entry);
-    return true;
+    return isCurrent(entry);
 }
-// The slot of the position with this key and side to move (slot 0 first),
-// its entry copied into *entry; nullptr when neither slot's check matches.
-// Depth, bound and empty play no part; the caller judges them.
+// A key whose high half is 0 matches an entry of another generation, which
+// reads as cleared: the entry is made a cleared one of this generation.
+HashEntry* hashProbeZeroCheck(HashEntry* slot, HashEntry* entry);
+// The slot of the position with this key and side to move, its entry
+// copied into *entry: slot 0 if its check matches the key's high half, else
+// slot 1 if its check does, else nullptr.  Depth, bound and empty play no
+// part; the caller judges them.
 inline HashEntry* hashFind(uint64_t key, int32_t side, HashEntry* entry) {
     HashEntry* slot = hashEntries() + hashBucket(key, side);
     const uint32_t check = static_cast<uint32_t>(key >> 32);
+    if (check == 0) return hashProbeZeroCheck(slot, entry);
     if (slotHolds(slot, check, entry)) return slot;
     if (slotHolds(slot + 1, check, entry)) return slot + 1;
     return nullptr;
 }
-// The slot holding the position's entry (slot 0 first), or nullptr: for the
-// tests, which look at the slots while no search runs.
-HashEntry* hashProbe(Position* pos);
+// The slot holding the position's entry, or nullptr: for the tests, which
+// look at the slots while no search runs.
+inline HashEntry* hashProbe(uint64_t key, int32_t side) {
+    HashEntry entry;
+    return hashFind(key, side, &entry);
+}
+inline HashEntry* hashProbe(const Position* pos) {
+    return hashProbe(pos->keys.hashKey, pos->sideToMove);
+}
 // The best move an entry carries, as a Move with from, to and kind (the
 // squares are stored as square numbers); from = to = 0 when it has none.
 // It is a move of the position only if it is among the position's moves:
@@ -219,7 +250,7 @@ extern float previousBestScore;
 extern int rootMoveCount;
 // Iterations start at firstDepth (two plies unless a game's ply limit of
 // one asks for a single one-ply iteration) and end after maxDepth.
-constexpr int FIRST_ITERATION_DEPTH = 512;
+constexpr int FIRST_ITERATION_DEPTH = 2 * ONE_PLY;
 void iterate(int maxDepth, int firstDepth = FIRST_ITERATION_DEPTH);
 // The move that stands in for the search's own when a search has none
 // (stopped before its first root move came back): the first legal move of
@@ -300,14 +331,16 @@ uint64_t levelRandom();
 // after every move and before every 256th capture of the quiescence search.
 extern uint64_t searchNodeStop;
 // Raises the thread's stop flag once the node budget is spent.  A search
-// with a budget runs on one thread (strength.cpp), so the main search's own
-// nodes are all the nodes.
+// with a budget runs on one thread (the search thread sees to it), so the
+// main search's own nodes are all the nodes.
 inline bool nodeBudgetSpent(SearchThread* t) {
     if (t->moves + t->qMoves < searchNodeStop) return false;
     raiseStop(t);
     return true;
 }
 float alphaBeta(SearchThread* t, int nullReduction, bool verify, float alpha, float beta, int depth);
+// A mate score loses one for every ply it travels up.
+inline float mateDistance(float v) { return v > MATE_BOUND ? v - 1.0f : v; }
 // The depth extension alphaBeta gives move m at a node of the given depth
 // with moveCount generated moves (1/256 ply).
 int moveExtension(const Move& m, int depth, int moveCount);
@@ -336,8 +369,6 @@ void timeStep();
 // search owns the position (a ponder hit).
 void timeStepForSide(int side);
 
-// The allowance that the soft and the hard test add to their limits.
-constexpr int64_t TIME_ALLOWANCE = 2000000;
 
 // --- Node time ("nps") ---------------------------------------------------------
 // The node rate of the running search: settings.nodeRate for the game's
@@ -439,9 +470,9 @@ const char* scoreText(float score);
 // Scores beyond +-128 are mates.  The moves to the mate of such a score: n
 // for a mate in n moves (the root score 513 - n), -n for being mated in n
 // moves (-512 + n).
-inline bool isMateScore(float score) { return score > 128.0f || score < -128.0f; }
+inline bool isMateScore(float score) { return score > MATE_BOUND || score < -MATE_BOUND; }
 inline long mateMoves(float score) {
-    return score > 0 ? std::lround(513.0f - score) : -std::lround(score + 512.0f);
+    return score > 0 ? std::lround(MATE_SCORE + 1 - score) : -std::lround(score + MATE_SCORE);
 }
 // Opens the log file (the first free name) if it is not open, and writes
 // gameLogNote, if any, and the board diagram.  A log that cannot be

@@ -152,8 +152,8 @@ void variationText(Move head, char* out) {
 
 const char* scoreText(float score) {
     static char buffer[256];
-    if (score < -128) snprintf(buffer, sizeof buffer, " -M%02.0f", score + 512);
-    else if (score > 128) snprintf(buffer, sizeof buffer, " +M%02.0f", 513 - score);
+    if (score < -MATE_BOUND) snprintf(buffer, sizeof buffer, " -M%02.0f", score + MATE_SCORE);
+    else if (score > MATE_BOUND) snprintf(buffer, sizeof buffer, " +M%02.0f", MATE_SCORE + 1 - score);
     else snprintf(buffer, sizeof buffer, "%+2.2f", score);
     return buffer;
 }
@@ -197,13 +197,13 @@ static void printThinkingLine(Position* pos, Move head, float score, int depth,
         while (*rest == '.') rest++;
         writeLeadText(pos, *rest != '\0', lead);
     }
-    printf("%2d %5.0f %8.0f %12lld %s%s\n", depth / 256, thinkingScore(head, score),
+    printf("%2d %5.0f %8.0f %12lld %s%s\n", depth / ONE_PLY, thinkingScore(head, score),
            elapsed / 10000.0, static_cast<long long>(searchNodes()), lead, rest);
 }
 
 static void logThinking(float score, int depth, int64_t elapsed) {
     if (gameLogEnabled && gameLogFile) {
-        fprintf(gameLogFile, "%4.1f %s %8.1f %s\n", depth / 256.0, scoreText(score),
+        fprintf(gameLogFile, "%4.1f %s %8.1f %s\n", depth / static_cast<double>(ONE_PLY), scoreText(score),
                 elapsed / 1000000.0, variationBuffer);
     }
 }

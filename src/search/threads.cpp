@@ -20,7 +20,6 @@
 // searches no helper touches the table or anything else.  Between searches
 // the helpers wait on a condition variable.
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <pthread.h>
 
@@ -33,8 +32,6 @@ namespace varno {
 
 SearchThread mainSearch = {&position, {}, {0}, 0, 0, 0, 0, 0, 0};
 
-std::atomic<int> expMainDepth{0};
-std::atomic<uint64_t> expDone[300];
 namespace {
 
 struct Helper {
@@ -74,10 +71,8 @@ void helperIterations(Helper* h) {
     Position* const pos = t->pos;
     const int32_t side = pos->sideToMove;
     pos->depthLimit = searchDepthLimit(pos);
-    static int mode = getenv("VARNO_HMODE") ? atoi(getenv("VARNO_HMODE")) : 0;
-    for (int depth = h->firstDepth; depth <= h->maxDepth; depth += 256) {
-        if (mode == 5) { int md = expMainDepth.load() + 256 * (1 + (h->index & 1)); if (md > depth) depth = md; if (depth > h->maxDepth) return; }
-        float best = -512.0f;
+    for (int depth = h->firstDepth; depth <= h->maxDepth; depth += ONE_PLY) {
+        float best = -MATE_SCORE;
         Move* m = h->rootMoves;
         while (m < h->rootMovesEnd) {
             makeMove(pos, *m);
@@ -87,9 +82,10 @@ void helperIterations(Helper* h) {
                 --h->rootMovesEnd;
                 continue;
             }
-            const float a = best > -128.0f ? best : -128.0f;
+            const float a = best > -MATE_BOUND ? best : -MATE_BOUND;
             pos->sideToMove = -side;
-            const float v = -alphaBeta(t, settings.nullMoveReduction, true, -128.0f, -a, depth - 256);
+            const float v = -alphaBeta(t, settings.nullMoveReduction, true, -MATE_BOUND, -a,
+                                       depth - ONE_PLY);
             pos->sideToMove = side;
             unmakeMove(pos);
             if (stopRaised(t)) return;
@@ -103,8 +99,6 @@ void helperIterations(Helper* h) {
             ++m;
         }
         if (h->rootMovesEnd == h->rootMoves) return;
-        const Move b = h->rootMoves[0];
-        expDone[h->index].store((static_cast<uint64_t>(depth) << 32) | (static_cast<uint64_t>(b.from & 0xFFFF) << 16) | (static_cast<uint64_t>(b.to & 0xFF) << 8) | b.kind);
     }
 }
 
@@ -140,8 +134,7 @@ void sizeHelperCaches(Helper* h, int threads) {
         const uint64_t bytes = std::min<uint64_t>({game[i]->byteSize, share, UINT32_MAX});
         const uint64_t entries = tableEntryCount(bytes, game[i]->entrySize, 1);
         if (own[i]->storage != nullptr && own[i]->entryCount == entries) continue;
-        own[i]->entrySize = game[i]->entrySize;
-        sizeTable(own[i], static_cast<uint32_t>(bytes));
+        sizeTable(own[i], static_cast<uint32_t>(bytes), game[i]->entrySize, 1);
     }
 }
 
@@ -206,15 +199,13 @@ void startHelpers(int threads, const Move* first, const Move* last, int firstDep
     for (int i = 0; i < count; i++) {
         Helper* h = helpers[i];
         h->search.stop.store(0);
-        expDone[i].store(0);
         sizeHelperCaches(h, threads);
         copyPosition(&h->position, mainSearch.pos);
         h->rootMovesEnd = std::copy(first, last, h->rootMoves);
         h->search.moves = h->search.qMoves = h->search.Pos = h->search.qPos = 0;
         h->search.shownNodes = 0;
-        static int mode = getenv("VARNO_HMODE") ? atoi(getenv("VARNO_HMODE")) : 0;
-        h->firstDepth = mode == 1 ? firstDepth : mode == 4 ? firstDepth + 256 * (1 + (i % 3)) : firstDepth + 256 * (1 + (i & 1));
-        if (mode == 2 && h->rootMovesEnd - h->rootMoves > 1) std::rotate(h->rootMoves, h->rootMoves + ((i + 1) % (h->rootMovesEnd - h->rootMoves)), h->rootMovesEnd);
+        // Helpers 1, 3, 5 ... (i even) start one ply deeper, 2, 4, 6 ... two.
+        h->firstDepth = firstDepth + ONE_PLY * (1 + (i & 1));
         h->maxDepth = maxDepth;
     }
     pthread_mutex_lock(&helperMutex);

@@ -1,8 +1,9 @@
 // Transposition table: buckets of two 12-byte entries.  Slot 0 keeps the
 // deepest result seen for its bucket; slot 1 takes whatever slot 0 refuses
-// and the older result of a position whose slot-0 entry is renewed.  The
-// table is wiped before every search, so there is no aging.  The search
-// threads share it (search.h says how an entry is read and written).
+// and the older result of a position whose slot-0 entry is renewed.  Every
+// search starts on a table that reads as cleared (the generations of
+// search.h), so there is no aging.  The search threads share the table
+// (search.h says how an entry is read and written).
 #include <cmath>
 #include <cstring>
 
@@ -11,26 +12,61 @@
 namespace varno {
 
 TableDescriptor hashTable;
+uint16_t hashGeneration = 0;
 bool hashChecksData = false;
 
-// Written four entries (48 bytes) at a time from a byte pattern: copying the
-// bit-field record entry by entry is an order of magnitude slower, and the
-// clear runs before every search.
-void hashClear() {
+namespace {
+
+HashEntry clearedEntry() {
     HashEntry cleared{};
     cleared.empty = 1;
-    unsigned char pattern[4 * sizeof(HashEntry)];
-    for (int k = 0; k < 4; k++) std::memcpy(pattern + k * sizeof(HashEntry), &cleared, sizeof cleared);
-
-    unsigned char* bytes = static_cast<unsigned char*>(hashTable.storage);
-    uint64_t count = hashTable.entryCount, i = 0;
-    for (; i + 4 <= count; i += 4) std::memcpy(bytes + i * sizeof(HashEntry), pattern, sizeof pattern);
-    for (; i < count; i++) hashEntries()[i] = cleared;
+    return cleared;
 }
 
-HashEntry* hashProbe(Position* pos) {
-    HashEntry entry;
-    return hashFind(pos->keys.hashKey, pos->sideToMove, &entry);
+// Writes cleared entries of generation 0 over [first, first + count).
+// Four entries (48 bytes) at a time from a byte pattern: copying the
+// bit-field record entry by entry is an order of magnitude slower.
+void wipeEntries(HashEntry* first, uint64_t count) {
+    const HashEntry cleared = clearedEntry();
+    unsigned char pattern[4 * sizeof(HashEntry)];
+    for (int k = 0; k < 4; k++) std::memcpy(pattern + k * sizeof(HashEntry), &cleared, sizeof cleared);
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(first);
+    uint64_t i = 0;
+    for (; i + 4 <= count; i += 4) std::memcpy(bytes + i * sizeof(HashEntry), pattern, sizeof pattern);
+    for (; i < count; i++) first[i] = cleared;
+}
+
+}  // namespace
+
+void hashClear() {
+    wipeEntries(hashEntries(), hashTable.entryCount);
+    hashGeneration = 0;
+}
+
+void sizeHashTable(uint32_t requestedBytes) {
+    sizeTable(&hashTable, requestedBytes, sizeof(HashEntry), HASH_BUCKET_ENTRIES);
+    hashClear();
+}
+
+void hashNewSearch() {
+    hashGeneration = static_cast<uint16_t>(hashGeneration % HASH_GENERATIONS + 1);
+    const uint64_t count = hashTable.entryCount;
+    const uint64_t first = count * (hashGeneration - 1) / HASH_GENERATIONS;
+    const uint64_t end = count * hashGeneration / HASH_GENERATIONS;
+    wipeEntries(hashEntries() + first, end - first);
+}
+
+HashEntry* hashProbeZeroCheck(HashEntry* slot, HashEntry* entry) {
+    for (int i = 0; i < 2; i++) {
+        *entry = readSlot(slot + i);
+        if (!isCurrent(entry)) {
+            *entry = clearedEntry();
+            entry->generation = hashGeneration & 1023;
+            writeSlot(slot + i, *entry);
+        }
+        if (entry->check == 0) return slot + i;
+    }
+    return nullptr;
 }
 
 // Scores are kept in 1/64 pawn, rounded to nearest (ties to even).  The
@@ -63,16 +99,22 @@ void hashStore(Position* pos, int depth, float score, float alpha, float beta, M
     else if (score <= alpha) entry.bound = BOUND_UPPER;
     else if (score >= beta) entry.bound = BOUND_LOWER;
     else entry.bound = BOUND_EXACT;
+    entry.generation = hashGeneration & 1023;
 
     HashEntry* const slot0 = hashEntries() + hashBucket(key, pos->sideToMove);
     HashEntry* target = slot0;
+    // Slot 0 as it reads: an entry of another generation is a cleared one.
     const HashEntry first = readSlot(slot0);
-    if (first.depth > depth) {
-        if (!first.empty) {
-            if (first.check == check) return;      // the deeper result stays
+    const bool current = isCurrent(&first);
+    const int depth0 = current ? first.depth : 0;
+    const bool empty0 = current ? first.empty : true;
+    const uint32_t check0 = current ? first.check : 0;
+    if (depth0 > depth) {
+        if (!empty0) {
+            if (check0 == check) return;           // the deeper result stays
             target = slot0 + 1;
         }
-    } else if (!first.empty && first.check == check) {
+    } else if (!empty0 && check0 == check) {
         writeSlot(slot0 + 1, first);               // keep the older result in slot 1
     }
     writeSlot(target, entry);

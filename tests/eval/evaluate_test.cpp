@@ -21,9 +21,8 @@ protected:
     static void SetUpTestSuite() { varno_test::initEngineOnce(); }
     // Fresh caches, so that no entry of an earlier test is found.
     static void emptyCaches() {
-        sizeTable(&pawnCacheTable, 8388608);
-        sizeTable(&whitePieceCacheTable, 8388608);
-        sizeTable(&blackPieceCacheTable, 8388608);
+        sizePawnCache(8388608);
+        sizePieceCaches(8388608);
     }
 };
 

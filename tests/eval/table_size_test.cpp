@@ -16,15 +16,15 @@ class TableSize : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { varno_test::initEngineOnce(); }
     static void TearDownTestSuite() {
-        sizeTable(&pawnCacheTable, 8388608);
-        sizeTable(&whitePieceCacheTable, 8388608);
-        sizeTable(&blackPieceCacheTable, 8388608);
-        sizeTable(&hashTable, 33554432);
+        sizePawnCache(8388608);
+        sizePieceCaches(8388608);
+        sizeHashTable(33554432);
     }
 };
 
 struct SizeRow {
     TableDescriptor* table;
+    uint32_t entrySize, bucketEntries;
     uint32_t bytes;
     uint64_t entries;
     uint64_t mask;
@@ -32,19 +32,19 @@ struct SizeRow {
 
 TEST_F(TableSize, PowerOfTwoEntriesThatFit) {
     const SizeRow rows[] = {
-        {&pawnCacheTable, 8388608, 524288, 524287},           // 6 MiB of 12-byte entries
-        {&whitePieceCacheTable, 8388608, 1048576, 1048575},   // 8 MiB of 8-byte entries
-        {&blackPieceCacheTable, 1048576, 131072, 131071},
-        {&hashTable, 33554432, 2097152, 2097150},             // buckets of two
-        {&hashTable, 1048576, 65536, 65534},
-        {&hashTable, 104857600, 8388608, 8388606},
-        {&pawnCacheTable, 23, 1, 0},                          // less than two entries
-        {&pawnCacheTable, 0, 1, 0},                           // the minimum
-        {&hashTable, 12, 2, 0},                               // a bucket at least
-        {&hashTable, 0, 2, 0},
+        {&pawnCacheTable, 12, 1, 8388608, 524288, 524287},          // 6 MiB of 12-byte entries
+        {&whitePieceCacheTable, 8, 1, 8388608, 1048576, 1048575},   // 8 MiB of 8-byte entries
+        {&blackPieceCacheTable, 8, 1, 1048576, 131072, 131071},
+        {&hashTable, 12, 2, 33554432, 2097152, 2097150},            // buckets of two
+        {&hashTable, 12, 2, 1048576, 65536, 65534},
+        {&hashTable, 12, 2, 104857600, 8388608, 8388606},
+        {&pawnCacheTable, 12, 1, 23, 1, 0},                         // less than two entries
+        {&pawnCacheTable, 12, 1, 0, 1, 0},                          // the minimum
+        {&hashTable, 12, 2, 12, 2, 0},                              // a bucket at least
+        {&hashTable, 12, 2, 0, 2, 0},
     };
     for (const auto& row : rows) {
-        sizeTable(row.table, row.bytes);
+        sizeTable(row.table, row.bytes, row.entrySize, row.bucketEntries);
         EXPECT_EQ(row.table->entryCount, row.entries) << row.bytes;
         EXPECT_EQ(row.table->indexMask, row.mask) << row.bytes;
         EXPECT_EQ(row.table->byteSize, row.entries * row.table->entrySize) << row.bytes;
@@ -56,9 +56,9 @@ TEST_F(TableSize, PowerOfTwoEntriesThatFit) {
 }
 
 TEST_F(TableSize, ResizedStorageIsZeroed) {
-    sizeTable(&pawnCacheTable, 1048576);
+    sizePawnCache(1048576);
     std::memset(pawnCacheTable.storage, 0xA5, pawnCacheTable.byteSize);
-    sizeTable(&pawnCacheTable, 1048576);
+    sizePawnCache(1048576);
     const unsigned char* bytes = static_cast<const unsigned char*>(pawnCacheTable.storage);
     uint64_t nonZero = 0;
     for (uint64_t i = 0; i < pawnCacheTable.byteSize; i++) nonZero += bytes[i] != 0;
@@ -77,7 +77,7 @@ TEST_F(TableSize, PhysicalMemoryCapsTheRequest) {
     EXPECT_EQ(tableEntryCount(uint64_t{1} << 40, 8, 1), uint64_t{1} << 37);
     // A request for everything a 32-bit count can say is granted no more
     // than the machine has.
-    sizeTable(&whitePieceCacheTable, 0xFFFFFFFFu);
+    sizeTable(&whitePieceCacheTable, 0xFFFFFFFFu, sizeof(PieceCacheEntry), 1);
     EXPECT_LE(whitePieceCacheTable.byteSize, physical);
     EXPECT_LE(whitePieceCacheTable.entryCount, tableEntryCount(std::min<uint64_t>(0xFFFFFFFFu, physical), 8, 1));
     EXPECT_EQ(whitePieceCacheTable.entryCount & (whitePieceCacheTable.entryCount - 1), 0u);

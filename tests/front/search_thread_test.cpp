@@ -117,7 +117,7 @@ TEST_F(SearchThread, AWakeUpRightAfterAStopIsNeverLost) {
     softTimeLimit = 0;
     hardTimeLimit = 0;
     // Every round may start a search: a small table clears fast.
-    sizeTable(&hashTable, 1u << 16);
+    sizeHashTable(1u << 16);
     int lost = 0;
     const int rounds = 5000;
     for (int i = 0; i < rounds; i++) {
@@ -132,7 +132,7 @@ TEST_F(SearchThread, AWakeUpRightAfterAStopIsNeverLost) {
         if (isSearchIdle()) lost++;
         stopSearchAndDrop();
     }
-    sizeTable(&hashTable, 33554432);
+    sizeHashTable(33554432);
     EXPECT_EQ(lost, 0) << "of " << rounds;
 }
 

@@ -39,10 +39,9 @@ inline void initEngine() {
     varno::evalFileEnabled = false;
     varno::initEvalTables();
     varno::initKeys();
-    varno::sizeTable(&varno::hashTable, 1u << 16);
-    varno::sizeTable(&varno::pawnCacheTable, 1u << 14);
-    varno::sizeTable(&varno::whitePieceCacheTable, 1u << 14);
-    varno::sizeTable(&varno::blackPieceCacheTable, 1u << 14);
+    varno::sizeHashTable(1u << 16);
+    varno::sizePawnCache(1u << 14);
+    varno::sizePieceCaches(1u << 14);
     varno::setupStartPosition();
 }
 
@@ -53,38 +52,16 @@ inline std::string inputText(const uint8_t* data, size_t size) {
 }
 
 // Board, piece lists, keys and material agree with each other, the border
-// is intact, and each side has its one king (unless kingsTaken, after a
-// pseudo-legal king capture).
+// is intact (the engine's own check), and each side has its one king (unless
+// kingsTaken, after a pseudo-legal king capture).
 inline void checkPositionSound(const Position* pos, bool kingsTaken = false) {
-    int onBoard[13] = {};
-    varno::KeySet keys{};
-    int material = 0;
-    for (int cell = 0; cell < varno::BOARD_CELLS; ++cell) {
-        const int number = cell - varno::CELL_OFFSET;
-        const bool real = number >= 0 && number < 128 && (number & 8) == 0;
-        if (!real) {
-            FUZZ_CHECK(pos->board[cell] == varno::BORDER_CELL);
-            continue;
-        }
-        const int piece = varno::pieceOfCell(pos->board[cell]);
-        FUZZ_CHECK(pos->board[cell] == varno::PIECE_CELL[piece + 6]);
-        if (piece == 0) continue;
-        onBoard[piece + 6]++;
-        varno::xorKeys(&keys, varno::KeyTable[piece + 6][number]);
-        material += varno::MATERIAL_VALUE[piece + 6];
-    }
-    for (int piece = -6; piece <= 6; ++piece) {
-        const varno::PieceList& list = pos->pieceLists[piece + 6];
-        FUZZ_CHECK(list.count == onBoard[piece + 6]);
-        FUZZ_CHECK(list.count <= varno::LIST_ROOM);
-        for (int i = 0; i < list.count; ++i)
-            FUZZ_CHECK(varno::pieceAt(pos, list.squares[i]) == piece);
-    }
-    FUZZ_CHECK(keys.hashKey == pos->keys.hashKey && keys.pawnKey == pos->keys.pawnKey &&
-               keys.whitePieceKey == pos->keys.whitePieceKey &&
-               keys.blackPieceKey == pos->keys.blackPieceKey);
-    FUZZ_CHECK(material == pos->nonPawnMaterial);
-    if (!kingsTaken) FUZZ_CHECK(onBoard[0] == 1 && onBoard[12] == 1);
+    char why[128];
+    const bool fault = varno::positionFault(pos, why, sizeof why);
+    if (fault) fprintf(stderr, "position record: %s\n", why);
+    FUZZ_CHECK(!fault);
+    if (!kingsTaken)
+        FUZZ_CHECK(pos->pieceLists[varno::KING + 6].count == 1 &&
+                   pos->pieceLists[-varno::KING + 6].count == 1);
     FUZZ_CHECK(pos->sideToMove == 1 || pos->sideToMove == -1);
     FUZZ_CHECK((pos->castling & ~15) == 0);
 }

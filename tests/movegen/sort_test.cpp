@@ -40,16 +40,14 @@ class SortTest : public ::testing::TestWithParam<SortCase> {};
 TEST_P(SortTest, Result) {
     const SortCase& c = GetParam();
     std::vector<Move> list = withScores(c.in);
-    if (c.side == 0) {
-        varno::sortLimit = list.data() + 4;
-        varno::sortAscending(list.data(), list.data() + list.size() - 1);
-    } else if (c.side == 2) {
-        varno::sortLimit = list.data() + 4;
-        varno::sortDescending(list.data(), list.data() + list.size() - 1);
-    } else {
-        varno::sortMoves(list.data(), list.data() + list.size() - 1, c.side);
-        EXPECT_EQ(varno::sortLimit, list.data() + 4);
-    }
+    Move* const end = list.data() + list.size();
+    Move* const orderedEnd = list.data() + std::min<size_t>(varno::SORTED_MOVES, list.size());
+    if (c.side == 0)
+        varno::sortAscending(list.data(), end, orderedEnd);
+    else if (c.side == 2)
+        varno::sortDescending(list.data(), end, orderedEnd);
+    else
+        varno::sortMoves(list.data(), end, c.side, varno::SORTED_MOVES);
     EXPECT_EQ(scoresOf(list), c.out);
     // Records travel whole.
     for (const Move& m : list) {
@@ -76,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Sort, EqualScoresPermuteFixedly) {
     for (int side : {1, -1}) {
         std::vector<Move> list = withScores({1, 1, 1, 1, 1, 1});
-        varno::sortMoves(list.data(), list.data() + 5, side);
+        varno::sortMoves(list.data(), list.data() + 6, side, varno::SORTED_MOVES);
         std::string order;
         for (const Move& m : list) order += static_cast<char>('A' + m.from);
         EXPECT_EQ(order, "EDFACB") << side;
@@ -85,7 +83,7 @@ TEST(Sort, EqualScoresPermuteFixedly) {
 
 TEST(Sort, EmptyRangeIsLeftAlone) {
     std::vector<Move> list = withScores({4, 2});
-    varno::sortMoves(list.data() + 1, list.data(), 1);
+    varno::sortMoves(list.data() + 1, list.data() + 1, 1, varno::SORTED_MOVES);
     EXPECT_EQ(scoresOf(list), (std::vector<float>{4, 2}));
 }
 
@@ -97,7 +95,7 @@ TEST(Sort, FiveBestFirstOnPlayouts) {
         if (list.size() < 2) return;
         const int side = pos()->sideToMove;
         std::vector<Move> sorted = list;
-        varno::sortMoves(sorted.data(), sorted.data() + sorted.size() - 1, side);
+        varno::sortMoves(sorted.data(), sorted.data() + sorted.size(), side, varno::SORTED_MOVES);
         std::vector<float> all = scoresOf(list);
         std::sort(all.begin(), all.end());
         if (side > 0) std::reverse(all.begin(), all.end());

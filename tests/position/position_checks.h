@@ -56,48 +56,11 @@ inline std::string snapshotDifference(const PositionSnapshot& a, const PositionS
     return "";
 }
 
-inline bool isRealCell(int cell) {
-    int s = cell - varno::CELL_OFFSET;
-    return s >= 0 && s < 128 && (s & 8) == 0;
-}
-
 // Empty when board, lists, keys and material all agree with each other and
-// the border is intact; otherwise what disagrees.
+// the border is intact; otherwise what disagrees (the engine's own check).
 inline std::string consistencyFault(const varno::Position* pos = &varno::position) {
-    using namespace varno;
-    KeySet keys{};
-    int material = 0;
-    int onBoard[13] = {};
-    for (int c = 0; c < BOARD_CELLS; ++c) {
-        int32_t cell = pos->board[c];
-        if (!isRealCell(c)) {
-            if (cell != BORDER_CELL) return "border cell " + std::to_string(c);
-            continue;
-        }
-        if (static_cast<int16_t>(cell) != static_cast<int16_t>(cell >> 16)) return "cell halves";
-        int piece = pieceOfCell(cell);
-        if (cell != 0 && (piece == 0 || piece < -6 || piece > 6 || cellOfPiece(piece) != cell))
-            return "cell value " + std::to_string(c);
-        if (piece == 0) continue;
-        int square = c - CELL_OFFSET;
-        const KeySet& e = KeyTable[piece + 6][square];
-        keys.hashKey ^= e.hashKey;
-        keys.pawnKey ^= e.pawnKey;
-        keys.whitePieceKey ^= e.whitePieceKey;
-        keys.blackPieceKey ^= e.blackPieceKey;
-        static constexpr int value[7] = {0, 5, 3, 9, 3, 0, 0};
-        material += value[piece < 0 ? -piece : piece];
-        ++onBoard[piece + 6];
-        const PieceList& list = pos->pieceLists[piece + 6];
-        int found = 0;
-        for (int i = 0; i < list.count && i < LIST_ROOM; ++i) found += list.squares[i] == 4 * square;
-        if (found != 1) return "square " + std::to_string(square) + " in its list " + std::to_string(found) + " times";
-    }
-    for (int i = 0; i < 13; ++i)
-        if (pos->pieceLists[i].count != onBoard[i]) return "count of list " + std::to_string(i - 6);
-    if (std::memcmp(&keys, &pos->keys, sizeof keys) != 0) return "keys differ from a recomputation";
-    if (material != pos->nonPawnMaterial) return "nonPawnMaterial differs from a recomputation";
-    return "";
+    char why[128];
+    return varno::positionFault(pos, why, sizeof why) ? why : "";
 }
 
 // Hand-written move record.

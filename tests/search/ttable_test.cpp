@@ -243,14 +243,14 @@ TEST(HashTableSize, EntryCountsForTypicalRequests) {
     struct Case { uint32_t bytes; uint64_t entries; };
     const Case cases[] = {{33554432u, 2097152}, {1048576u, 65536}, {104857600u, 8388608}};
     for (const Case& c : cases) {
-        sizeTable(&hashTable, c.bytes);
+        sizeHashTable(c.bytes);
         EXPECT_EQ(hashTable.entryCount, c.entries) << c.bytes;
         EXPECT_EQ(hashTable.indexMask, c.entries - 2) << c.bytes;
         EXPECT_EQ(hashTable.byteSize, c.entries * 12) << c.bytes;
         EXPECT_EQ(hashTable.entrySize, 12u);
     }
     // The smallest table is one bucket; the clear reaches both of its slots.
-    sizeTable(&hashTable, 1u);
+    sizeHashTable(1u);
     ASSERT_EQ(hashTable.entryCount, 2u);
     EXPECT_EQ(hashTable.indexMask, 0u);
     std::memset(hashTable.storage, 0x5A, 24);
@@ -261,7 +261,7 @@ TEST(HashTableSize, EntryCountsForTypicalRequests) {
         EXPECT_EQ(hashEntries()[i].bound, BOUND_NONE);
     }
 
-    sizeTable(&hashTable, 33554432u);
+    sizeHashTable(33554432u);
     ASSERT_EQ(hashTable.entryCount, 2097152u);
     hashClear();
     Position* pos = &position;

@@ -30,10 +30,9 @@ void initEngineOnce() {
     done = true;
     varno::initEvalTables();
     varno::initKeys();
-    varno::sizeTable(&varno::hashTable, 33554432);   // transposition table, 32 MiB
-    varno::sizeTable(&varno::pawnCacheTable, 8388608);
-    varno::sizeTable(&varno::whitePieceCacheTable, 8388608);
-    varno::sizeTable(&varno::blackPieceCacheTable, 8388608);
+    varno::sizeHashTable(33554432);   // transposition table, 32 MiB
+    varno::sizePawnCache(8388608);
+    varno::sizePieceCaches(8388608);
 }
 
 void setupFen(const char* fen) {
