@@ -148,8 +148,6 @@ float alphaBeta(SearchThread* t, int nullReduction, bool verify, float alpha, fl
     // A node budget (UCI's "go nodes", a weaker level's) ends the search
     // like a time-out.
     if (nodeBudgetSpent(t)) return 0.0f;
-    // The main search's reports count this thread's nodes as they stand.
-    t->shownNodes = t->moves + t->qMoves;
 
     // 2-3. Repetition of a game or path position, fifty-move rule.
     const int repSlot = repetitionSlot(pos);

@@ -184,7 +184,7 @@ struct SearchThread {
     // Never reset by a new search.
     uint32_t pollCounter;
     // moves + qMoves as the thread last showed them to the main search's
-    // reports, which run on another thread.
+    // reports, which run on another thread (searchMustStop updates it).
     RelaxedAtomic<uint64_t> shownNodes;
 };
 extern SearchThread mainSearch;
@@ -393,6 +393,9 @@ inline bool nodeDeadlinePassed(SearchThread* t) {
 // time, the node deadline has passed; true when the thread is to stop (for
 // that or any other reason).
 inline bool searchMustStop(SearchThread* t) {
+    // The main search's reports count the thread's nodes as they stand
+    // here: one capture in 256 is made only after this test.
+    t->shownNodes = t->moves + t->qMoves;
     if (stopRaised(t)) return true;
     return nodeDeadlinePassed(t) || nodeBudgetSpent(t);
 }
