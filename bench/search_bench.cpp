@@ -5,14 +5,20 @@
 // positions (Pos + qPos, the bench command's count), the best move and
 // score, then the totals and the rates.
 //
-//     search_bench [depth [FEN]]   (depth in plies, 8 by default)
+//     search_bench [-t threads] [depth [FEN]]
+//                                  (depth in plies, 8 by default; threads
+//                                   1 by default: the main search and its
+//                                   helpers)
 //     search_bench list            (the positions' FENs, one a line, for
 //                                   bench/search_vs_peers.sh)
 //
 // A position's time runs from the table clear (rateStartTime) to the end of
 // its search, so the root preprocessing and its eval.csv are not counted.
-// No time limit is set: the node counts and results repeat exactly from run
-// to run, which makes this the check that a speed-up changed nothing.
+// No time limit is set: with one thread the node counts and results repeat
+// exactly from run to run, which makes this the check that a speed-up
+// changed nothing.  With more threads each position is searched to the
+// same depth, and its time is the time to that depth (the nodes are those
+// of all threads, and vary from run to run).
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -45,7 +51,7 @@ void searchOne(const char* label, const char* fen, int depth, Totals* totals) {
     softTimeLimit = hardTimeLimit = 0;
     iterate(depth * 256);
     const int64_t micros = clockMicros() - rateStartTime;
-    const uint64_t nodes = moves + qMoves, positions = Pos + qPos;
+    const uint64_t nodes = searchNodes(), positions = Pos + qPos;
     printf("%s: nodes %11" PRIu64 "  pos %11" PRIu64 "  depth %2d  best %-8s  score %12.9g  %8.3f s\n",
            label, nodes, positions, iterationDepth / 256,
            isNoMove(rootBestMove) ? "none" : moveToText(rootBestMove), rootBestScore,
@@ -58,13 +64,24 @@ void searchOne(const char* label, const char* fen, int depth, Totals* totals) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    int threads = 1;
+    if (argc > 2 && std::strcmp(argv[1], "-t") == 0) {
+        threads = atoi(argv[2]);
+        argc -= 2;
+        argv += 2;
+    }
+    if (threads < 1 || threads > MAX_SEARCH_THREADS) {
+        fprintf(stderr, "search_bench: threads 1..%d\n", MAX_SEARCH_THREADS);
+        return 2;
+    }
+    rootOptions.threads = threads;
     if (argc > 1 && std::strcmp(argv[1], "list") == 0) {
         for (const char* fen : BENCH_POSITIONS) printf("%s\n", fen);
         return 0;
     }
     const int depth = argc > 1 ? atoi(argv[1]) : 8;
     if (depth < 2 || depth > 64) {
-        fprintf(stderr, "usage: search_bench [depth 2..64 [FEN]]\n");
+        fprintf(stderr, "usage: search_bench [-t threads] [depth 2..64 [FEN]]\n");
         return 2;
     }
     initEvalTables();

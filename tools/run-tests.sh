@@ -54,8 +54,9 @@ build build-asan -DVARNO_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=RelWithDe
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$jobs"
 
-# The front end's and the end-to-end tests run the search thread; the
-# search's own tests stop a search from another thread.
+# The front end's and the end-to-end tests run the search thread, some of
+# them with four search threads; the search's own tests stop a search from
+# another thread and search with helper threads.
 step "ThreadSanitizer (front end, end-to-end and search tests)"
 build build-tsan -DVARNO_SANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo
 TSAN_OPTIONS=halt_on_error=1 \

@@ -76,11 +76,23 @@ struct PieceCacheEntry {
 static_assert(sizeof(PieceCacheEntry) == 8);
 
 // The pawn cache (keyed by pawnKey) and the white and black piece caches
-// (keyed by whitePieceKey and blackPieceKey).
-extern TableDescriptor pawnCacheTable, whitePieceCacheTable, blackPieceCacheTable;
+// (keyed by whitePieceKey and blackPieceKey) that one search thread reads
+// and fills.  Every search thread has caches of its own: an entry is
+// written in three parts, and one thread must never read an entry another
+// is still writing.
+struct EvalCaches {
+    TableDescriptor pawns, whitePieces, blackPieces;
+};
+// The game's caches: those of the main search, which the commands size.
+extern EvalCaches gameCaches;
+inline TableDescriptor& pawnCacheTable = gameCaches.pawns;
+inline TableDescriptor& whitePieceCacheTable = gameCaches.whitePieces;
+inline TableDescriptor& blackPieceCacheTable = gameCaches.blackPieces;
 
-// Positional score in pawns (a multiple of 1/64) from White's point of view.
-float evaluatePosition(Position* pos);
+// Positional score in pawns (a multiple of 1/64) from White's point of
+// view, through the given caches (the game's by default).
+float evaluatePosition(Position* pos, EvalCaches* caches);
+inline float evaluatePosition(Position* pos) { return evaluatePosition(pos, &gameCaches); }
 
 // Starts loading the three cache entries evaluatePosition will read for a
 // position with these keys.  The caches are far larger than the processor's
@@ -89,16 +101,17 @@ float evaluatePosition(Position* pos);
 // two cache lines: both are asked for.  Always inlined: GCC takes a
 // function whose only effect is a prefetch for one without any effect and
 // drops the calls to it, prefetches and all.
-[[gnu::always_inline]] inline void prefetchEvalEntries(const KeySet& keys) {
-    const char* pawn = static_cast<const char*>(pawnCacheTable.storage) +
-                       (static_cast<uint32_t>(keys.pawnKey) & pawnCacheTable.indexMask) *
+[[gnu::always_inline]] inline void prefetchEvalEntries(const EvalCaches* caches,
+                                                      const KeySet& keys) {
+    const char* pawn = static_cast<const char*>(caches->pawns.storage) +
+                       (static_cast<uint32_t>(keys.pawnKey) & caches->pawns.indexMask) *
                            sizeof(PawnCacheEntry);
-    const char* white = static_cast<const char*>(whitePieceCacheTable.storage) +
+    const char* white = static_cast<const char*>(caches->whitePieces.storage) +
                         (static_cast<uint32_t>(keys.whitePieceKey) &
-                         whitePieceCacheTable.indexMask) * sizeof(PieceCacheEntry);
-    const char* black = static_cast<const char*>(blackPieceCacheTable.storage) +
+                         caches->whitePieces.indexMask) * sizeof(PieceCacheEntry);
+    const char* black = static_cast<const char*>(caches->blackPieces.storage) +
                         (static_cast<uint32_t>(keys.blackPieceKey) &
-                         blackPieceCacheTable.indexMask) * sizeof(PieceCacheEntry);
+                         caches->blackPieces.indexMask) * sizeof(PieceCacheEntry);
     __builtin_prefetch(pawn);
     __builtin_prefetch(pawn + sizeof(PawnCacheEntry) - 1);
     __builtin_prefetch(white);

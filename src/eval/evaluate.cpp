@@ -9,9 +9,11 @@
 
 namespace varno {
 
-TableDescriptor pawnCacheTable = {0, 0, 0, nullptr, sizeof(PawnCacheEntry)};
-TableDescriptor whitePieceCacheTable = {0, 0, 0, nullptr, sizeof(PieceCacheEntry)};
-TableDescriptor blackPieceCacheTable = {0, 0, 0, nullptr, sizeof(PieceCacheEntry)};
+EvalCaches gameCaches = {
+    {0, 0, 0, nullptr, sizeof(PawnCacheEntry)},
+    {0, 0, 0, nullptr, sizeof(PieceCacheEntry)},
+    {0, 0, 0, nullptr, sizeof(PieceCacheEntry)},
+};
 
 namespace {
 
@@ -90,11 +92,11 @@ static void fillPieceEntry(const Position* pos, PieceCacheEntry* e, uint32_t che
     return combine(E, W, B, pos->nonPawnMaterial);
 }
 
-float evaluatePosition(Position* pos) {
+float evaluatePosition(Position* pos, EvalCaches* caches) {
     const KeySet& keys = pos->keys;
-    PawnCacheEntry* E = cacheSlot<PawnCacheEntry>(pawnCacheTable, keys.pawnKey);
-    PieceCacheEntry* W = cacheSlot<PieceCacheEntry>(whitePieceCacheTable, keys.whitePieceKey);
-    PieceCacheEntry* B = cacheSlot<PieceCacheEntry>(blackPieceCacheTable, keys.blackPieceKey);
+    PawnCacheEntry* E = cacheSlot<PawnCacheEntry>(caches->pawns, keys.pawnKey);
+    PieceCacheEntry* W = cacheSlot<PieceCacheEntry>(caches->whitePieces, keys.whitePieceKey);
+    PieceCacheEntry* B = cacheSlot<PieceCacheEntry>(caches->blackPieces, keys.blackPieceKey);
     if (E->check != checkOf(keys.pawnKey) || W->check != checkOf(keys.whitePieceKey) ||
         B->check != checkOf(keys.blackPieceKey))
         return evaluateFilling(pos, E, W, B);

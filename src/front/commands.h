@@ -41,6 +41,8 @@ const char* changePolyglotBook(const char* path, bool* failed);
 char** hashCommand(char** args);
 char** hashpCommand(char** args);
 char** hashaCommand(char** args);
+char** memoryCommand(char** args);
+char** coresCommand(char** args);
 char** sdCommand(char** args);
 char** stCommand(char** args);
 char** npsCommand(char** args);

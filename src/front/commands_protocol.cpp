@@ -29,6 +29,8 @@ static const char* const HELP_LINES[] = {
     "hash <float>        set main transposition table to <float> MBytes",
     "hashp <float>       set pawn position cache to <float> MByte",
     "hasha <float>       set piece position cache to <float> MByte",
+    "memory <n>          <n> MBytes for all hash tables together",
+    "cores <n>           search with <n> threads",
     "level <moves> <time> <increment> set time control to <moves> moves in <time>,",
     "                    with additional <increment> seconds per move. time in",
     "                    seconds or in minutes:seconds",
@@ -63,6 +65,8 @@ static const char* const FEATURES_AFTER_NAME[] = {
     "feature variants=\"normal\"",
     "feature name=1",
     "feature nps=1",
+    "feature smp=1",
+    "feature memory=1",
 };
 
 // The engine options come last: XBoard shows them in its engine settings

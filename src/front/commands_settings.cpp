@@ -127,6 +127,69 @@ static uint32_t requestedBytes(const char* text) {
 static int mbytesOf(const TableDescriptor* table) { return static_cast<int>(table->byteSize >> 20); }
 static int kEntriesOf(const TableDescriptor* table) { return static_cast<int>(table->entryCount >> 10); }
 
+// "memory": the tables together get the given number of MBytes, shared out
+// as start-up shares out its requests (32 : 8 : 8 : 8 for the
+// transposition table, the pawn cache and the two piece caches).  Every
+// search thread has caches of its own, so the caches' part is divided by
+// the threads: with one thread the default tables are "memory 56", with
+// four the table keeps its 32 MBytes and each thread's caches 2 MBytes
+// apiece.  A later change of the threads shares the caches' part out
+// again when the next search starts; "hash", "hashp" or "hasha" size
+// their tables as they say and end the sharing.
+static double memoryShareBytes = 0.0;     // 0: no "memory" in force
+static int memorySharedThreads = 0;        // the threads the caches were sized for
+
+constexpr double REQUESTS_TOTAL =
+    static_cast<double>(HASH_TABLE_REQUEST) + PAWN_CACHE_REQUEST + 2.0 * PIECE_CACHE_REQUEST;
+
+static uint32_t shareOf(double bytes) {
+    return static_cast<uint32_t>(std::clamp(std::nearbyint(bytes), 1.0, 4294967295.0));
+}
+
+static void sizeCachesForShare() {
+    const double perThread = memoryShareBytes / REQUESTS_TOTAL / searchThreadSetting;
+    sizePawnCache(shareOf(perThread * PAWN_CACHE_REQUEST));
+    sizePieceCaches(shareOf(perThread * PIECE_CACHE_REQUEST));
+    memorySharedThreads = searchThreadSetting;
+}
+
+void applyMemoryShare() {
+    if (memoryShareBytes > 0.0 && memorySharedThreads != searchThreadSetting) sizeCachesForShare();
+}
+
+static void endMemoryShare() { memoryShareBytes = 0.0; }
+
+// Sizes the tables at once, while the search thread is idle (a running
+// search is stopped; its move is still played).  Nothing is said: the
+// protocol expects no answer.
+char** memoryCommand(char** args) {
+    char* end = nullptr;
+    const double mbytes = args[0] != nullptr ? strtod(args[0], &end) : 0.0;
+    if (args[0] == nullptr || end == args[0] || !(mbytes > 0.0) || !std::isfinite(mbytes)) {
+        puts("\nusage: memory <MBytes for all tables together>\n");
+        return nullptr;
+    }
+    const bool held = stopSearch();
+    memoryShareBytes = mbytes * BYTES_PER_MBYTE;
+    sizeHashTable(shareOf(memoryShareBytes * HASH_TABLE_REQUEST / REQUESTS_TOTAL));
+    sizeCachesForShare();
+    if (held) wakeSearch();
+    return nullptr;
+}
+
+// "cores": the threads of the searches from the next one on; a search that
+// runs goes on as it is.  More threads than the engine can use are taken
+// as the most it can.
+char** coresCommand(char** args) {
+    int64_t threads;
+    if (!readInteger(args[0], &threads) || threads < 1) {
+        puts("\nusage: cores <threads>\n");
+        return nullptr;
+    }
+    searchThreadSetting = static_cast<int>(std::min<int64_t>(threads, MAX_SEARCH_THREADS));
+    return nullptr;
+}
+
 char** hashCommand(char** args) {
     uint32_t bytes = requestedBytes(args[0]);
     if (bytes == 0) {
@@ -134,6 +197,7 @@ char** hashCommand(char** args) {
         return nullptr;
     }
     const bool held = stopSearch();
+    endMemoryShare();
     sizeHashTable(bytes);
     if (held) wakeSearch();
     printf("\nmain hashtable set to %d MBytes, %d k Entrys\n\n", mbytesOf(&hashTable),
@@ -148,6 +212,7 @@ char** hashpCommand(char** args) {
         return nullptr;
     }
     const bool held = stopSearch();
+    endMemoryShare();
     sizePawnCache(bytes);
     if (held) wakeSearch();
     printf("\npawn hashtable set to %d MBytes, %d k Entrys\n\n", mbytesOf(&pawnCacheTable),
@@ -162,6 +227,7 @@ char** hashaCommand(char** args) {
         return nullptr;
     }
     const bool held = stopSearch();
+    endMemoryShare();
     sizePieceCaches(bytes);
     if (held) wakeSearch();
     printf("\npiece hashtables set to %d MBytes, %d k Entrys each\n\n",

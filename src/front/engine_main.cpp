@@ -13,11 +13,6 @@
 
 namespace varno {
 
-// Requested table sizes; the sizing may grant less.
-constexpr uint32_t HASH_TABLE_REQUEST = 33554432;
-constexpr uint32_t PAWN_CACHE_REQUEST = 8388608;
-constexpr uint32_t PIECE_CACHE_REQUEST = 8388608;
-
 void onInterrupt(int signalNumber) {
     signal(signalNumber, onInterrupt);
 }

@@ -14,6 +14,16 @@ namespace varno {
 constexpr const char* VERSION_TEXT = "0.5.1 RW";
 constexpr const char* BUILD_DATE_TEXT = "[04-04-10]";
 
+// The table sizes start-up requests (the sizing may grant less): the
+// transposition table and each of the three evaluation caches.  "memory"
+// shares its total out in the same proportions.
+constexpr uint32_t HASH_TABLE_REQUEST = 33554432;
+constexpr uint32_t PAWN_CACHE_REQUEST = 8388608;
+constexpr uint32_t PIECE_CACHE_REQUEST = 8388608;
+// Sizes the game's caches for "memory" again when the threads have changed
+// since: only while no search runs (the search thread's wake-up).
+void applyMemoryShare();
+
 // Program entry; never returns.
 [[noreturn]] void engineMain(int argc, char** argv);
 
@@ -220,9 +230,14 @@ extern uint64_t uciNodeLimit;
 extern Move uciSearchMoves[MAX_MOVES];
 extern int uciSearchMoveCount;
 extern bool uciAnalysis;
+// The threads of the game's searches (xboard's "cores", UCI's "Threads"),
+// from 1 to MAX_SEARCH_THREADS; each search takes the value in force when
+// it is woken.
+extern int searchThreadSetting;
 // The options of a search the search thread is about to start: UCI's lines,
-// root moves and node limit, and the level unless the search is an
-// analysis (the smaller node budget of the two counts).
+// root moves and node limit, the level unless the search is an analysis
+// (the smaller node budget of the two counts), and the threads (one for a
+// search with a node budget or on node time).
 struct RootOptions;
 void prepareRootOptions(RootOptions* options);
 

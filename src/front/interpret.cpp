@@ -52,6 +52,8 @@ static const Command COMMANDS[] = {
     {"hash", hashCommand, ENDS_PONDER},
     {"hashp", hashpCommand, ENDS_PONDER},
     {"hasha", hashaCommand, ENDS_PONDER},
+    {"memory", memoryCommand, ENDS_PONDER},
+    {"cores", coresCommand, KEEPS_PONDER},
     {"sd", sdCommand, KEEPS_PONDER},
     {"st", stCommand, KEEPS_PONDER},
     {"time", timeWordCommand, KEEPS_PONDER},
@@ -97,9 +99,6 @@ static const Command COMMANDS[] = {
     {"lift", ignoredLineCommand, KEEPS_PONDER},
     {"put", ignoredLineCommand, KEEPS_PONDER},
     {"hover", ignoredLineCommand, KEEPS_PONDER},
-    // Settings the engine has no counterpart for yet.
-    {"cores", ignoredLineCommand, KEEPS_PONDER},
-    {"memory", ignoredLineCommand, KEEPS_PONDER},
 };
 
 static const Command* findCommand(const char* word) {

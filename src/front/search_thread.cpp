@@ -172,6 +172,10 @@ void wakeSearch(const char* logNote) {
     rootBestMove = Move{};
     snprintf(gameLogNote, sizeof gameLogNote, "%s", logNote != nullptr ? logNote : "");
     prepareRootOptions(&threadRootOptions);
+    // The thread count may have been lowered since the last search: the
+    // helpers it no longer wants end here, while none searches.
+    keepHelpers(searchThreadSetting);
+    applyMemoryShare();
     armMoveTimeGuard();
     // A UCI "go" has set the clocks from the GUI's figures already.
     if (!firstWakeDone && !uciMode) {

@@ -27,6 +27,7 @@ uint64_t uciNodeLimit = 0;
 Move uciSearchMoves[MAX_MOVES];
 int uciSearchMoveCount = 0;
 bool uciAnalysis = false;
+int searchThreadSetting = 1;
 
 namespace {
 
@@ -56,6 +57,17 @@ StrengthLevel strengthLevel(int elo) {
     return level;
 }
 
+// A search that counts its nodes (a node budget, node time) runs on one
+// thread: it is then the same search at every run, whatever the machine
+// and its load, which is what a level's strength and a game of so many
+// nodes a move rest on.  Threads searching side by side reach a given
+// number of nodes with less depth than one thread does, so a shared budget
+// would make every level weaker than it was measured to be.
+static int threadsFor(const RootOptions& options) {
+    if (options.nodeBudget != 0 || settings.nodeRate != 0) return 1;
+    return searchThreadSetting;
+}
+
 void prepareRootOptions(RootOptions* options) {
     *options = DEFAULT_ROOT_OPTIONS;
     if (uciMode) {
@@ -65,12 +77,14 @@ void prepareRootOptions(RootOptions* options) {
         options->nodeBudget = uciNodeLimit;
     }
     const bool analysis = uciMode ? uciAnalysis : settings.mode == MODE_ANALYZE;
-    if (!strengthLimited || analysis) return;
-    const StrengthLevel level = strengthLevel(strengthElo);
-    if (options->nodeBudget == 0 || level.nodeBudget < options->nodeBudget)
-        options->nodeBudget = level.nodeBudget;
-    if (level.lines > options->lines) options->lines = level.lines;
-    options->choiceMargin = level.choiceMargin;
+    if (strengthLimited && !analysis) {
+        const StrengthLevel level = strengthLevel(strengthElo);
+        if (options->nodeBudget == 0 || level.nodeBudget < options->nodeBudget)
+            options->nodeBudget = level.nodeBudget;
+        if (level.lines > options->lines) options->lines = level.lines;
+        options->choiceMargin = level.choiceMargin;
+    }
+    options->threads = threadsFor(*options);
 }
 
 }  // namespace varno

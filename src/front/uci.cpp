@@ -102,6 +102,7 @@ static void setBookFileOption(const char* path) {
     printf("info string %s\n", setPolyglotBook(path, &failed));
 }
 static void setMultiPvOption(int64_t lines) { uciMultiPv = static_cast<int>(lines); }
+static void setThreadsOption(int64_t threads) { searchThreadSetting = static_cast<int>(threads); }
 static void setLimitStrengthOption(bool on) { strengthLimited = on; }
 static void setEloOption(int64_t elo) { strengthElo = static_cast<int>(elo); }
 
@@ -123,6 +124,7 @@ struct UciOption {
 static const UciOption UCI_OPTIONS[] = {
     {"Hash", UciOptionType::SPIN, 32, SMALLEST_TABLE_MBYTES, LARGEST_TABLE_MBYTES, setHashOption,
      nullptr, nullptr},
+    {"Threads", UciOptionType::SPIN, 1, 1, MAX_SEARCH_THREADS, setThreadsOption, nullptr, nullptr},
     {"PawnHash", UciOptionType::SPIN, 8, SMALLEST_TABLE_MBYTES, LARGEST_TABLE_MBYTES,
      setPawnHashOption, nullptr, nullptr},
     {"PieceHash", UciOptionType::SPIN, 8, SMALLEST_TABLE_MBYTES, LARGEST_TABLE_MBYTES,

@@ -57,13 +57,13 @@ void uciThinking(Move head, float score, int depth, int64_t elapsedMicros) {
     // A search stopped before its first root move came back has nothing to
     // report; only a root without legal moves is reported without a move.
     if (isNoMove(head) && anyLegalMove()) return;
-    uint64_t nodes = moves + qMoves;
+    uint64_t nodes = searchNodes();
     printInfoLine(head, score, depth, 0, nodes, elapsedMicros > 0 ? elapsedMicros : 0);
 }
 
 // Several lines: "multipv 1" to "multipv n", each with its own depth.
 void uciLines(const RootLine* lines, int count, int64_t elapsedMicros) {
-    uint64_t nodes = moves + qMoves;
+    uint64_t nodes = searchNodes();
     for (int i = 0; i < count; i++)
         printInfoLine(lines[i].move, lines[i].score, lines[i].depth, i + 1, nodes,
                       elapsedMicros > 0 ? elapsedMicros : 0);

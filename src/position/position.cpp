@@ -1,4 +1,5 @@
-// The one global position record and clearing it for a new set-up.
+// The one global position record, clearing it for a new set-up and copying
+// it for another search thread.
 #include "position/position.h"
 
 namespace varno {
@@ -24,6 +25,14 @@ void clearPosition() {
     pos->halfmoveClock = 0;
     pos->keys = KeySet{};
     pos->nonPawnMaterial = 0;
+}
+
+void copyPosition(Position* to, const Position* from) {
+    *to = *from;
+    to->undoTop = to->undoStack + (from->undoTop - from->undoStack);
+    to->depthLimit = from->depthLimit == nullptr
+                         ? nullptr
+                         : to->undoStack + (from->depthLimit - from->undoStack);
 }
 
 void restorePieceLists(Position* pos, const PieceList* lists) {

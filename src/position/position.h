@@ -197,6 +197,9 @@ constexpr int SETUP_UNREACHABLE = 3;
 constexpr const char ILLEGAL_POSITION_REPLY[] = "tellusererror Illegal position\n";
 
 void clearPosition();
+// Makes to a copy of from for another search thread: the undo stack's
+// pointers point into the copy's own stack.
+void copyPosition(Position* to, const Position* from);
 // SETUP_OK or one of the failure codes.  Only parses; the engine calls
 // setupGameFromFen, which adds the new-game fallback and the refresh.
 int setupFromFen(const char* fen);

@@ -13,12 +13,6 @@ namespace varno {
 
 namespace {
 
-// Alternates between 0 and 1 so the clock is read at every second node.
-// Never reset by a new search.
-uint32_t pollCounter = 0;
-
-inline bool aborted() { return abortSearch.load(std::memory_order_relaxed) != 0; }
-
 // Repetition probe with the table's own slot rule.  Returns -1 when the
 // node is a draw (the key is on the path or in the game, or is zero and so
 // cannot be stored), NO_FREE_SLOT when the key is absent but the table has
@@ -50,17 +44,18 @@ inline bool bareKings(const Position* pos) {
 
 // The null move with R = reduction, and with verify a confirming search one
 // ply shallower.  True when the node may return value.
-bool nullMoveCutoff(Position* pos, bool verify, float beta, int depth, int reduction,
+bool nullMoveCutoff(SearchThread* t, bool verify, float beta, int depth, int reduction,
                     float* value) {
+    Position* const pos = t->pos;
     const int d = depth - ONE_PLY - reduction;
     pos->sideToMove = -pos->sideToMove;
-    const float v = d > 0 ? -alphaBeta(pos, 0, verify, -beta, -beta + NULL_WINDOW, d)
-                          : -quiesce(pos, -beta, -beta + NULL_WINDOW);
+    const float v = d > 0 ? -alphaBeta(t, 0, verify, -beta, -beta + NULL_WINDOW, d)
+                          : -quiesce(t, -beta, -beta + NULL_WINDOW);
     pos->sideToMove = -pos->sideToMove;
     if (v < beta) return false;
     *value = v;
     if (!verify) return true;
-    const float w = alphaBeta(pos, settings.nullMoveReduction, false, beta - NULL_WINDOW, beta,
+    const float w = alphaBeta(t, settings.nullMoveReduction, false, beta - NULL_WINDOW, beta,
                               depth - ONE_PLY);
     return w >= beta;
 }
@@ -69,7 +64,9 @@ bool nullMoveCutoff(Position* pos, bool verify, float beta, int depth, int reduc
 // three XORs instead of making the move.  A child entry deep enough whose
 // value for it is at most -beta refutes this node.  Special moves are
 // treated as plain piece moves, so their child key can be wrong; that only
-// costs a useless probe.
+// costs a useless probe.  Only the entry's score is used, never its move:
+// the entry is judged by its check alone, which with several threads also
+// covers its data (search.h).
 bool preCut(Position* pos, const Move* first, const Move* last, float alpha, float beta,
             int depth, float* value) {
     const uint64_t key = pos->keys.hashKey;
@@ -80,10 +77,11 @@ bool preCut(Position* pos, const Move* first, const Move* last, float alpha, flo
         const int target = pieceAt(pos, m->to) + 6;
         const uint64_t child = key ^ KeyTable[mover][from].hashKey ^ KeyTable[mover][to].hashKey ^
                                KeyTable[target][to].hashKey;
-        const HashEntry* entry = hashProbe(child, childSide);
-        if (!entry || !(entry->depth >= depth - ONE_PLY || entry->anyDepth)) continue;
-        if (entry->bound != BOUND_EXACT && entry->bound != BOUND_UPPER) continue;
-        float s = -(entry->score / 64.0f);
+        HashEntry entry;
+        if (!hashFind(child, childSide, &entry)) continue;
+        if (!(entry.depth >= depth - ONE_PLY || entry.anyDepth)) continue;
+        if (entry.bound != BOUND_EXACT && entry.bound != BOUND_UPPER) continue;
+        float s = -(entry.score / 64.0f);
         if (s >= beta) {
             s = mateDistance(s);
             hashStore(pos, depth, s, alpha, beta, *m, false);
@@ -94,8 +92,9 @@ bool preCut(Position* pos, const Move* first, const Move* last, float alpha, flo
     return false;
 }
 
-// Moves the stored best move of an entry to the front of the sorted list.
-void useStoredMove(const HashEntry* entry, Move* first, Move* last) {
+// Moves the stored best move of an entry to the front of the sorted list;
+// a stored move that is not in the list is no move of this position.
+void useStoredMove(const HashEntry& entry, Move* first, Move* last) {
     const Move stored = storedMove(entry);
     if (isNoMove(stored)) return;
     for (Move* m = first; m < last; ++m) {
@@ -135,19 +134,20 @@ int moveExtension(const Move& m, int depth, int moveCount) {
     return extension(m, depth, moveCount <= 10);
 }
 
-float alphaBeta(Position* pos, int nullReduction, bool verify, float alpha, float beta, int depth) {
+float alphaBeta(SearchThread* t, int nullReduction, bool verify, float alpha, float beta, int depth) {
+    Position* const pos = t->pos;
     // 1. Time poll at every second node while a hard limit (or on node time
     // a node deadline) is set.
-    if (pollCounter++ != 0 && (hardTimeLimit != 0 || searchNodeDeadline != 0)) {
-        pollCounter = 0;
-        if (hardTimeUp()) {
-            abortSearch.store(1, std::memory_order_relaxed);
+    if (t->pollCounter++ != 0 && (hardTimeLimit != 0 || searchNodeDeadline != 0)) {
+        t->pollCounter = 0;
+        if (hardTimeUp(t)) {
+            raiseStop(t);
             return 0.0f;
         }
     }
     // A node budget (UCI's "go nodes", a weaker level's) ends the search
     // like a time-out.
-    if (nodeBudgetSpent()) return 0.0f;
+    if (nodeBudgetSpent(t)) return 0.0f;
 
     // 2-3. Repetition of a game or path position, fifty-move rule.
     const int repSlot = repetitionSlot(pos);
@@ -158,10 +158,11 @@ float alphaBeta(Position* pos, int nullReduction, bool verify, float alpha, floa
     // bound falls inside the window, rules out the null move here.
     const uint64_t key = pos->keys.hashKey;
     const int32_t side = pos->sideToMove;
-    HashEntry* const slot = hashProbe(key, side);
-    if (slot && (slot->depth >= depth || slot->anyDepth)) {
-        const float s = slot->score / 64.0f;
-        switch (slot->bound) {
+    HashEntry entry;
+    HashEntry* const slot = hashFind(key, side, &entry);
+    if (slot && (entry.depth >= depth || entry.anyDepth)) {
+        const float s = entry.score / 64.0f;
+        switch (entry.bound) {
             case BOUND_EXACT: return s;
             case BOUND_UPPER:
                 if (s <= alpha) return s;
@@ -186,13 +187,13 @@ float alphaBeta(Position* pos, int nullReduction, bool verify, float alpha, floa
         if (!pos->undoTop->move.checks) depth += settings.checkExtension;
         const int shallow = depth - 3 * ONE_PLY;
         const float v = shallow > 0
-                            ? alphaBeta(pos, settings.nullMoveReduction, verify, alpha,
+                            ? alphaBeta(t, settings.nullMoveReduction, verify, alpha,
                                         alpha + NULL_WINDOW, shallow)
-                            : quiesce(pos, alpha, alpha + NULL_WINDOW);
+                            : quiesce(t, alpha, alpha + NULL_WINDOW);
         if (v <= alpha && depth > ONE_PLY) depth -= ONE_PLY;
     } else if (nullReduction != 0 && depth > ONE_PLY && nullMoveMaterial(pos) > 10) {
         float v;
-        if (nullMoveCutoff(pos, verify, beta, depth, nullReduction, &v)) return v;
+        if (nullMoveCutoff(t, verify, beta, depth, nullReduction, &v)) return v;
     }
 
     // 9. Generate, with the maps marking the side to move's checking squares.
@@ -202,7 +203,7 @@ float alphaBeta(Position* pos, int nullReduction, bool verify, float alpha, floa
     Move list[MAX_MOVES];
     Move* const end = generateMoves(pos, list);
     const int n = static_cast<int>(end - list);
-    if (qPos != 0) Pos += static_cast<uint64_t>(n);
+    if (t->qPos != 0) t->Pos += static_cast<uint64_t>(n);
 
     // 10. preCut.
     if (depth >= 3 * ONE_PLY) {
@@ -211,24 +212,24 @@ float alphaBeta(Position* pos, int nullReduction, bool verify, float alpha, floa
     }
 
     // 11. Order: the stored move first, found by internal iterative
-    // deepening when the table has nothing for this position.
+    // deepening when the table has nothing for this position.  The slot
+    // found at step 4 is read again as it stands now: the searches since
+    // may have rewritten it.
     sortMoves(list, end, side, SORTED_MOVES);
     Move bestMove{};
-    if (slot && slot->depth >= depth - 2 * ONE_PLY) {
-        useStoredMove(slot, list, end);
+    if (slot) entry = readSlot(slot);
+    if (slot && entry.depth >= depth - 2 * ONE_PLY) {
+        useStoredMove(entry, list, end);
     } else if (depth > 2 * ONE_PLY) {
-        alphaBeta(pos, settings.nullMoveReduction, verify, alpha, beta, depth - 2 * ONE_PLY);
-        if (!slot) {
-            const HashEntry* found = hashProbe(key, side);
-            if (found) useStoredMove(found, list, end);
-        }
+        alphaBeta(t, settings.nullMoveReduction, verify, alpha, beta, depth - 2 * ONE_PLY);
+        if (!slot && hashFind(key, side, &entry)) useStoredMove(entry, list, end);
     }
 
     // 12. Mark the path position for the repetition test of the subtree.
     uint64_t unmarked = 0;
     uint64_t* const mark = repSlot >= 0 ? &pos->repetition.slots[repSlot] : &unmarked;
     *mark = key;
-    const float positional = evaluatePosition(pos);
+    const float positional = evaluatePosition(pos, &t->caches);
 
     // 13. Move loop.
     float best = -MATE_SCORE;
@@ -241,16 +242,16 @@ float alphaBeta(Position* pos, int nullReduction, bool verify, float alpha, floa
         const int d = depth - ONE_PLY + extension(*m, depth, fewMoves);
         float v;
         if (d > 0 && pos->undoTop < pos->depthLimit) {
-            ++moves;
+            ++t->moves;
             makeMove(pos, *m);
             prefetchHashBucket(pos->keys.hashKey, -side);
-            prefetchEvalEntries(pos->keys);
+            prefetchEvalEntries(&t->caches, pos->keys);
             if (updateCheckMap(pos)) {
                 unmakeMove(pos);
                 continue;
             }
             pos->sideToMove = -side;
-            v = -alphaBeta(pos, settings.nullMoveReduction, verify, -beta, -a, d);
+            v = -alphaBeta(t, settings.nullMoveReduction, verify, -beta, -a, d);
             pos->sideToMove = side;
             unmakeMove(pos);
         } else {
@@ -258,15 +259,15 @@ float alphaBeta(Position* pos, int nullReduction, bool verify, float alpha, floa
             // its estimate without being made.
             const float estimate = side_f * (positional + m->score) + margin;
             if (estimate > best) {
-                ++moves;
+                ++t->moves;
                 makeMove(pos, *m);
-                prefetchEvalEntries(pos->keys);
+                prefetchEvalEntries(&t->caches, pos->keys);
                 if (kingAttacked(pos, side)) {
                     unmakeMove(pos);
                     continue;
                 }
                 pos->sideToMove = -side;
-                v = -quiesce(pos, -beta, -a);
+                v = -quiesce(t, -beta, -a);
                 pos->sideToMove = side;
                 unmakeMove(pos);
             } else {
@@ -276,7 +277,7 @@ float alphaBeta(Position* pos, int nullReduction, bool verify, float alpha, floa
         // The budget is looked at after every move too: the quiescence
         // searches of a node's horizon moves can add up to thousands of
         // nodes that no alpha-beta node would otherwise count.
-        if (aborted() || nodeBudgetSpent()) {
+        if (stopRaised(t) || nodeBudgetSpent(t)) {
             *mark = 0;
             return mateDistance(best);
         }
@@ -293,10 +294,10 @@ float alphaBeta(Position* pos, int nullReduction, bool verify, float alpha, floa
     // stalemate at every depth.
     if (noneTried) {
         best = inCheck ? -MATE_SCORE : 0.0f;
-        if (!aborted()) hashStore(pos, depth, best, -MATE_SCORE, MATE_SCORE, Move{}, true);
+        if (!stopRaised(t)) hashStore(pos, depth, best, -MATE_SCORE, MATE_SCORE, Move{}, true);
     } else {
         best = mateDistance(best);
-        if (!aborted()) hashStore(pos, depth, best, alpha, beta, bestMove, false);
+        if (!stopRaised(t)) hashStore(pos, depth, best, alpha, beta, bestMove, false);
     }
     *mark = 0;
     return best;

@@ -21,8 +21,6 @@ int64_t solutionNodes;
 Move expectedMove;
 Move expectedMoves[EXPECTED_MOVES_ROOM];
 int expectedMoveCount = 0;
-uint64_t moves, qMoves, Pos, qPos;
-std::atomic<uint8_t> abortSearch{0};
 int64_t rateStartTime;
 float previousBestScore = 0.0f;
 int rootMoveCount;
@@ -56,7 +54,7 @@ void recordSolution(const Move& m) {
     }
     const int64_t elapsed = clockMicros() - searchStartTime;
     if (solutionTime == 0) {
-        solutionNodes = static_cast<int64_t>(moves + qMoves);
+        solutionNodes = static_cast<int64_t>(searchNodes());
         solutionTime = elapsed;
     } else if (elapsed + TIME_ALLOWANCE > TEST_SUITE_STOP) {
         raiseAbort();
@@ -75,7 +73,8 @@ bool softTimeUp(bool firstMove) {
 // One iteration over the root list; illegal moves are deleted.  A move that
 // joins the lines (with one line: each new best move) takes its rank's place
 // at the front of the list.  Returns the new end of the list.
-Move* searchRoot(Position* pos, Move* first, Move* last) {
+Move* searchRoot(SearchThread* t, Move* first, Move* last) {
+    Position* const pos = t->pos;
     const int32_t side = pos->sideToMove;
     beginRootLines();
     Move* m = first;
@@ -93,8 +92,8 @@ Move* searchRoot(Position* pos, Move* first, Move* last) {
         // An iteration of one ply has only the quiescence search below the
         // root move.
         const int below = iterationDepth - ONE_PLY;
-        const float v = below > 0 ? -alphaBeta(pos, settings.nullMoveReduction, true, -MATE_BOUND, -a, below)
-                                  : -quiesce(pos, -MATE_BOUND, -a);
+        const float v = below > 0 ? -alphaBeta(t, settings.nullMoveReduction, true, -MATE_BOUND, -a, below)
+                                  : -quiesce(t, -MATE_BOUND, -a);
         pos->sideToMove = side;
         unmakeMove(pos);
 
@@ -142,6 +141,13 @@ void reportSearchEnd() {
 
 }  // namespace
 
+UndoEntry* searchDepthLimit(const Position* pos) {
+    // A node at the depth limit may still make one horizon move, so the
+    // limit stays one entry below the last.
+    UndoEntry* const stackTop = const_cast<UndoEntry*>(pos->undoStack) + (UNDO_ENTRIES - 2);
+    return stackTop - pos->undoTop > ROOT_DEPTH ? pos->undoTop + ROOT_DEPTH : stackTop;
+}
+
 bool firstLegalMove(Position* pos, const Move* first, const Move* last, Move* out) {
     for (const Move* m = first; m < last; ++m) {
         if (moveKeepsKingSafe(pos, *m)) {
@@ -153,11 +159,12 @@ bool firstLegalMove(Position* pos, const Move* first, const Move* last, Move* ou
 }
 
 void iterate(int maxDepth, int firstDepth) {
-    Position* const pos = &position;
+    SearchThread* const t = &mainSearch;
+    Position* const pos = t->pos;
     if (gameLogEnabled) openGameLog();
 
     abortSearch.store(0, std::memory_order_relaxed);
-    moves = qMoves = Pos = qPos = 0;
+    startMainSearch();
     searchNodeStop = rootOptions.nodeBudget != 0 ? rootOptions.nodeBudget : UINT64_MAX;
     startRootLines();
     solutionTime = 0;
@@ -184,6 +191,7 @@ void iterate(int maxDepth, int firstDepth) {
 
     searchStartTime = clockMicros();
     thinkingStartTime = searchStartTime.load();
+    hashChecksData = rootOptions.threads > 1;
     hashNewSearch();
     rateStartTime = clockMicros();
 
@@ -193,18 +201,16 @@ void iterate(int maxDepth, int firstDepth) {
         return;
     }
 
-    // A long game leaves less than the full reserve on the undo stack.  A
-    // node at the depth limit may still make one horizon move, so the limit
-    // stays one entry below the last.
-    UndoEntry* const stackTop = pos->undoStack + (UNDO_ENTRIES - 2);
+    // A long game leaves less than the full reserve on the undo stack.
+    pos->depthLimit = searchDepthLimit(pos);
+    if (end != list) startHelpers(rootOptions.threads, list, end, firstDepth, maxDepth);
     for (iterationDepth = firstDepth;; ) {
         rootBestScore = -MATE_SCORE;
-        pos->depthLimit = stackTop - pos->undoTop > ROOT_DEPTH ? pos->undoTop + ROOT_DEPTH : stackTop;
         if (end == list) {
             rootMoveCount = 0;
             break;
         }
-        end = searchRoot(pos, list, end);
+        end = searchRoot(t, list, end);
         rootMoveCount = static_cast<int>(end - list);
         if (aborted()) break;
         completeRootLines();
@@ -221,6 +227,7 @@ void iterate(int maxDepth, int firstDepth) {
         // last iteration's by the end of the search).
         if (rootOptions.shownLines > 1) printRootLines(rootLines, rootLineCount);
     }
+    stopHelpers();
     // An iteration stopped before its first root move came back has no
     // score of its own (-MATE_SCORE would read as being mated): the best move is
     // the last iteration's, and so is its score.

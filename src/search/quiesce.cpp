@@ -1,6 +1,6 @@
 // Quiescence search: stand pat or try captures (and queen promotions) until
 // the position is quiet.  Fail-soft, no table, no repetition test, no check
-// detection and no time poll.  The abort flag, the node budget and, on node
+// detection and no time poll.  The thread's stop flag, the node budget and, on node
 // time, the node deadline are tested before every 256th capture
 // made, so that a stop ends even a huge capture tree within microseconds;
 // the value of a node cut short is never used (the alpha-beta search tests
@@ -23,9 +23,10 @@ static inline bool moverInCheck(const Position* pos) {
     return whiteAttacks(pos, pos->pieceLists[-KING + 6].squares[0]);
 }
 
-float quiesce(Position* pos, float alpha, float beta) {
+float quiesce(SearchThread* t, float alpha, float beta) {
+    Position* const pos = t->pos;
     const float side = static_cast<float>(pos->sideToMove);
-    const float positional = evaluatePosition(pos);
+    const float positional = evaluatePosition(pos, &t->caches);
     const float standPat = side * (positional + pos->undoTop->move.score) + settings.standPatBonus;
     if (standPat >= beta) return standPat;
     float best = standPat > alpha ? standPat : alpha;
@@ -36,7 +37,7 @@ float quiesce(Position* pos, float alpha, float beta) {
     Move list[MAX_MOVES];
     Move* const end = generateCaptures(pos, list);
     if (end == list) return best;
-    qPos += static_cast<uint64_t>(end - list);
+    t->qPos += static_cast<uint64_t>(end - list);
 
     // The generator's score of the position after the capture, from the
     // mover's side, plus 0.875: one pawn over the child's own stand pat.
@@ -44,16 +45,16 @@ float quiesce(Position* pos, float alpha, float beta) {
     for (Move* m = list; m < end; ++m) {
         const float estimate = side * (positional + m->score) + margin;
         if (best >= estimate) continue;
-        if ((qMoves & STOP_TEST_MASK) == 0 && searchMustStop()) return best;
+        if ((t->qMoves & STOP_TEST_MASK) == 0 && searchMustStop(t)) return best;
         makeMove(pos, *m);
-        prefetchEvalEntries(pos->keys);
-        ++qMoves;
+        prefetchEvalEntries(&t->caches, pos->keys);
+        ++t->qMoves;
         if (moverInCheck(pos)) {
             unmakeMove(pos);
             continue;
         }
         pos->sideToMove = -pos->sideToMove;
-        const float v = -quiesce(pos, -beta, -best);
+        const float v = -quiesce(t, -beta, -best);
         pos->sideToMove = -pos->sideToMove;
         unmakeMove(pos);
         if (v > best) {

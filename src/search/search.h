@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "eval/eval.h"
 #include "position/position.h"
@@ -66,34 +67,157 @@ inline uint32_t hashBucket(uint64_t key, int32_t side) {
 }
 void hashClear();
 void hashNewSearch();
+// The search threads share the table: one may read an entry while another
+// rewrites it.  The search reads and writes entries only through readSlot,
+// writeSlot and hashFind, word by word with relaxed atomic loads and
+// stores, into and out of a copy that it then reads at leisure.  A read may
+// still meet an entry half rewritten.  While more than one thread searches
+// (hashChecksData, set at the search's start), the check word is stored
+// XOR-ed with the two data words, so that such a mixture matches no key
+// and costs only a wasted probe; with one thread the entries are stored
+// as they have always been.  Entries of another generation never match, so
+// a search does not meet entries stored the other way.
+extern bool hashChecksData;
+using HashWord [[gnu::may_alias]] = uint32_t;
+inline uint32_t loadHashWord(const HashEntry* slot, int i) {
+    return __atomic_load_n(reinterpret_cast<const HashWord*>(slot) + i, __ATOMIC_RELAXED);
+}
+inline void storeHashWord(HashEntry* slot, int i, uint32_t word) {
+    __atomic_store_n(reinterpret_cast<HashWord*>(slot) + i, word, __ATOMIC_RELAXED);
+}
+// The entry of a slot, its check the key's high half it was stored for (a
+// half-rewritten entry gets the check of no key).
+inline HashEntry readSlot(const HashEntry* slot) {
+    uint32_t words[3] = {loadHashWord(slot, 0), loadHashWord(slot, 1), loadHashWord(slot, 2)};
+    if (hashChecksData) words[0] ^= words[1] ^ words[2];
+    HashEntry entry;
+    std::memcpy(&entry, words, sizeof entry);
+    return entry;
+}
+inline void writeSlot(HashEntry* slot, const HashEntry& entry) {
+    uint32_t words[3];
+    std::memcpy(words, &entry, sizeof entry);
+    if (hashChecksData) words[0] ^= words[1] ^ words[2];
+    storeHashWord(slot, 0, words[0]);
+    storeHashWord(slot, 1, words[1]);
+    storeHashWord(slot, 2, words[2]);
+}
+// True, with its entry copied into *entry, when the slot holds an entry of
+// this generation stored for this check.  With one thread the data words
+// are read only when the check matches.
+inline bool slotHolds(const HashEntry* slot, uint32_t check, HashEntry* entry) {
+    uint32_t words[3];
+    words[0] = loadHashWord(slot, 0);
+    if (!hashChecksData) {
+        if (words[0] != check) return false;
+        words[1] = loadHashWord(slot, 1);
+        words[2] = loadHashWord(slot, 2);
+    } else {
+        words[1] = loadHashWord(slot, 1);
+        words[2] = loadHashWord(slot, 2);
+        if ((words[0] ^ words[1] ^ words[2]) != check) return false;
+        words[0] = check;
+    }
+    std::memcpy(entry, words, sizeof *entry);
+    return isCurrent(entry);
+}
 // A key whose high half is 0 matches an entry of another generation, which
 // reads as cleared: the entry is made a cleared one of this generation.
-HashEntry* hashProbeZeroCheck(HashEntry* slot);
-// The entry of the position with this key and side to move: slot 0 if its
-// check matches the key's high half, else slot 1 if its check does, else
-// nullptr.  Depth, bound and empty play no part; the caller judges them.
-inline HashEntry* hashProbe(uint64_t key, int32_t side) {
+HashEntry* hashProbeZeroCheck(HashEntry* slot, HashEntry* entry);
+// The slot of the position with this key and side to move, its entry
+// copied into *entry: slot 0 if its check matches the key's high half, else
+// slot 1 if its check does, else nullptr.  Depth, bound and empty play no
+// part; the caller judges them.
+inline HashEntry* hashFind(uint64_t key, int32_t side, HashEntry* entry) {
     HashEntry* slot = hashEntries() + hashBucket(key, side);
     const uint32_t check = static_cast<uint32_t>(key >> 32);
-    if (check == 0) return hashProbeZeroCheck(slot);
-    if (slot[0].check == check && isCurrent(slot)) return slot;
-    if (slot[1].check == check && isCurrent(slot + 1)) return slot + 1;
+    if (check == 0) return hashProbeZeroCheck(slot, entry);
+    if (slotHolds(slot, check, entry)) return slot;
+    if (slotHolds(slot + 1, check, entry)) return slot + 1;
     return nullptr;
+}
+// The slot holding the position's entry, or nullptr: for the tests, which
+// look at the slots while no search runs.
+inline HashEntry* hashProbe(uint64_t key, int32_t side) {
+    HashEntry entry;
+    return hashFind(key, side, &entry);
 }
 inline HashEntry* hashProbe(const Position* pos) {
     return hashProbe(pos->keys.hashKey, pos->sideToMove);
 }
 // The best move an entry carries, as a Move with from, to and kind (the
 // squares are stored as square numbers); from = to = 0 when it has none.
-inline Move storedMove(const HashEntry* entry) {
+// It is a move of the position only if it is among the position's moves:
+// an entry may be another position's with the same check.
+inline Move storedMove(const HashEntry& entry) {
     Move m{};
-    m.from = entry->from * 4;
-    m.to = entry->to * 4;
-    m.kind = entry->kind;
+    m.from = entry.from * 4;
+    m.to = entry.to * 4;
+    m.kind = entry.kind;
     return m;
 }
 void hashStore(Position* pos, int depth, float score, float alpha, float beta, Move bestMove,
                bool anyDepth);
+
+// --- Search threads -----------------------------------------------------------
+// What one search thread has of its own: the position it searches, the
+// evaluation caches it reads and fills, its node counters and the flag it
+// stops at.  The transposition table is all that the threads share.  The
+// main search (the search thread's, or the main thread's in the benchmark,
+// test-suite and book commands) is mainSearch, on the game position and
+// the game's caches; with more than one thread its helpers search the same
+// root at the same time, each on a copy of the position (threads.cpp).
+struct SearchThread {
+    Position* pos;
+    // A helper's own caches; for the main search the game's, whose
+    // descriptors startMainSearch copies (the commands size the game's
+    // caches only between searches).
+    EvalCaches caches;
+    // The flag the thread stops at: for the main search abortSearch, for a
+    // helper its own, raised when the main search ends.
+    std::atomic<uint8_t> stop;
+    // Moves made by the alpha-beta search and by the quiescence search,
+    // moves generated by each: moves + qMoves are the nodes of the thinking
+    // output, Pos + qPos the positions of the benchmark.
+    uint64_t moves, qMoves, Pos, qPos;
+    // Alternates between 0 and 1 so the clock is read at every second node.
+    // Never reset by a new search.
+    uint32_t pollCounter;
+    // moves + qMoves as the thread last showed them to the main search's
+    // reports, which run on another thread (searchMustStop updates it).
+    RelaxedAtomic<uint64_t> shownNodes;
+};
+extern SearchThread mainSearch;
+// The main search's counters, by the names the reports have always used.
+inline uint64_t& moves = mainSearch.moves;
+inline uint64_t& qMoves = mainSearch.qMoves;
+inline uint64_t& Pos = mainSearch.Pos;
+inline uint64_t& qPos = mainSearch.qPos;
+inline bool stopRaised(const SearchThread* t) { return t->stop.load(std::memory_order_relaxed) != 0; }
+inline void raiseStop(SearchThread* t) { t->stop.store(1, std::memory_order_relaxed); }
+// The nodes of the running search (or of the last one), its helpers'
+// included: what the thinking lines and UCI's info report.
+uint64_t searchNodes();
+// The main search starts: its counters at 0, the game's caches, no helper
+// yet.
+void startMainSearch();
+// Threads a search may use at most (the main search and its helpers).
+constexpr int MAX_SEARCH_THREADS = 256;
+// The root search starts threads - 1 helpers (creating the threads it does
+// not have yet) on copies of the main search's position, prepared for the
+// search, each with its own copy of the root moves [first, last), and
+// stops them when it ends, waiting until none searches any more.  A helper
+// searches from firstDepth plus one or two plies up to maxDepth.
+void startHelpers(int threads, const Move* first, const Move* last, int firstDepth, int maxDepth);
+void stopHelpers();
+// Helpers in the running (or last) search.
+int searchHelpers();
+// Ends the helper threads beyond threads - 1 and frees their caches (the
+// thread count was lowered).  Only while no search runs.
+void keepHelpers(int threads);
+// The undo entry no search may make a move beyond: 64 plies above the
+// root, or less in a game that has used up most of the stack.
+UndoEntry* searchDepthLimit(const Position* pos);
 
 // --- Iterative deepening and results ---------------------------------------
 extern Move rootBestMove;
@@ -114,8 +238,10 @@ inline bool isExpectedMove(const Move& m) {
         if (m.from == expectedMoves[i].from && m.to == expectedMoves[i].to) return true;
     return false;
 }
-extern uint64_t moves, qMoves, Pos, qPos;
-extern std::atomic<uint8_t> abortSearch;
+// The running search must stop as soon as it can: raised by a stop from the
+// main thread, by the search itself on a time-out, cleared when a search
+// starts.
+inline std::atomic<uint8_t>& abortSearch = mainSearch.stop;
 // Taken just after the table clear; the benchmarks time searches from it.
 extern int64_t rateStartTime;
 // Root best score of the last iteration that did not end the search.
@@ -153,8 +279,9 @@ struct RootOptions {
     float choiceMargin;        // pawns below the best line a move may be chosen at random; 0 never
     int searchMoveCount;       // 0: every root move
     Move searchMoves[MAX_MOVES];
+    int threads;               // the main search and its helpers, 1..MAX_SEARCH_THREADS
 };
-constexpr RootOptions DEFAULT_ROOT_OPTIONS = {1, 1, 0, 0.0f, 0, {}};
+constexpr RootOptions DEFAULT_ROOT_OPTIONS = {1, 1, 0, 0.0f, 0, {}, 1};
 // The options of the running search (read by iterate on its own thread).
 extern RootOptions rootOptions;
 
@@ -203,13 +330,15 @@ uint64_t levelRandom();
 // budget), UINT64_MAX without one.  Set by iterate; tested at every node,
 // after every move and before every 256th capture of the quiescence search.
 extern uint64_t searchNodeStop;
-// Raises the abort flag once the node budget is spent.
-inline bool nodeBudgetSpent() {
-    if (moves + qMoves < searchNodeStop) return false;
-    abortSearch.store(1, std::memory_order_relaxed);
+// Raises the thread's stop flag once the node budget is spent.  A search
+// with a budget runs on one thread (the search thread sees to it), so the
+// main search's own nodes are all the nodes.
+inline bool nodeBudgetSpent(SearchThread* t) {
+    if (t->moves + t->qMoves < searchNodeStop) return false;
+    raiseStop(t);
     return true;
 }
-float alphaBeta(Position* pos, int nullReduction, bool verify, float alpha, float beta, int depth);
+float alphaBeta(SearchThread* t, int nullReduction, bool verify, float alpha, float beta, int depth);
 // A mate score loses one for every ply it travels up.
 inline float mateDistance(float v) { return v > MATE_BOUND ? v - 1.0f : v; }
 // The depth extension alphaBeta gives move m at a node of the given depth
@@ -218,7 +347,7 @@ int moveExtension(const Move& m, int depth, int moveCount);
 // Material of the side to move for the null-move test (more than 10 is
 // needed): 10 per rook, 6 per bishop or knight, 18 per queen, 1 per pawn.
 int nullMoveMaterial(const Position* pos);
-float quiesce(Position* pos, float alpha, float beta);
+float quiesce(SearchThread* t, float alpha, float beta);
 
 // --- Time management ---------------------------------------------------------
 // Wall-clock microseconds since the epoch.
@@ -252,19 +381,23 @@ extern int64_t searchNodeRate;
 // watches it itself: at its time poll, and in the quiescence search, one of
 // which can run for thousands of nodes between two polls.
 extern RelaxedAtomic<uint64_t> searchNodeDeadline;
-// True, with the abort flag raised, once the node deadline has passed.
-inline bool nodeDeadlinePassed() {
+// True, with the thread's stop flag raised, once the node deadline has
+// passed.  Node time is searched by one thread.
+inline bool nodeDeadlinePassed(SearchThread* t) {
     const uint64_t deadline = searchNodeDeadline;
-    if (deadline == 0 || moves + qMoves <= deadline) return false;
-    abortSearch.store(1, std::memory_order_relaxed);
+    if (deadline == 0 || t->moves + t->qMoves <= deadline) return false;
+    raiseStop(t);
     return true;
 }
-// Raises the abort flag when the node budget is spent or, on node time, the
-// node deadline has passed; true when the search is to stop (for that or
-// any other reason).
-inline bool searchMustStop() {
-    if (abortSearch.load(std::memory_order_relaxed) != 0) return true;
-    return nodeDeadlinePassed() || nodeBudgetSpent();
+// Raises the thread's stop flag when the node budget is spent or, on node
+// time, the node deadline has passed; true when the thread is to stop (for
+// that or any other reason).
+inline bool searchMustStop(SearchThread* t) {
+    // The main search's reports count the thread's nodes as they stand
+    // here: one capture in 256 is made only after this test.
+    t->shownNodes = t->moves + t->qMoves;
+    if (stopRaised(t)) return true;
+    return nodeDeadlinePassed(t) || nodeBudgetSpent(t);
 }
 // Node time of all the game's searches so far; on node time the time step
 // charges the clocks with it in place of the wall clock.
@@ -274,11 +407,12 @@ extern RelaxedAtomic<int64_t> nodeTimeSpent;
 int64_t nodeTime(uint64_t nodes, int64_t rate);
 uint64_t nodesInTime(int64_t micros, int64_t rate);
 // The time the running search has used, in microseconds: on the wall clock
-// since searchStartTime, or its nodes on node time.
-int64_t searchElapsed();
+// since searchStartTime, or the thread's nodes on node time (a search on
+// node time runs on one thread).
+int64_t searchElapsed(const SearchThread* t = &mainSearch);
 // The hard test of the time poll: the hard limit and its allowance, or the
 // node deadline, has passed.
-bool hardTimeUp();
+bool hardTimeUp(SearchThread* t = &mainSearch);
 // "nps": the game's clocks run on node time at rate nodes per second (0:
 // the wall clock again); the next time step charges only what comes after.
 void setNodeRate(int64_t rate);

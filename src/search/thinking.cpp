@@ -93,8 +93,8 @@ static int walkVariation(Move wanted, bool fromTable, Move* out, int room) {
     int made = 0;
     while (made < room && pos->undoTop < lastFree) {
         if (made > 0 || fromTable) {
-            const HashEntry* entry = hashProbe(pos);
-            if (entry == nullptr) break;
+            HashEntry entry;
+            if (!hashFind(pos->keys.hashKey, pos->sideToMove, &entry)) break;
             wanted = storedMove(entry);
         }
         Move* end = generateMoves(pos, variationMoves);
@@ -198,7 +198,7 @@ static void printThinkingLine(Position* pos, Move head, float score, int depth,
         writeLeadText(pos, *rest != '\0', lead);
     }
     printf("%2d %5.0f %8.0f %12lld %s%s\n", depth / ONE_PLY, thinkingScore(head, score),
-           elapsed / 10000.0, static_cast<long long>(moves + qMoves), lead, rest);
+           elapsed / 10000.0, static_cast<long long>(searchNodes()), lead, rest);
 }
 
 static void logThinking(float score, int depth, int64_t elapsed) {

@@ -40,15 +40,15 @@ uint64_t nodesInTime(int64_t micros, int64_t rate) {
     return static_cast<uint64_t>(std::min(nodes, MOST_NODES));
 }
 
-int64_t searchElapsed() {
+int64_t searchElapsed(const SearchThread* t) {
     if (searchNodeRate == 0) return clockMicros() - searchStartTime;
-    return nodeTime(moves + qMoves, searchNodeRate);
+    return nodeTime(t->moves + t->qMoves, searchNodeRate);
 }
 
-bool hardTimeUp() {
+bool hardTimeUp(SearchThread* t) {
     const int64_t hard = hardTimeLimit;
-    if (hard != 0 && searchElapsed() > hard + TIME_ALLOWANCE) return true;
-    return nodeDeadlinePassed();
+    if (hard != 0 && searchElapsed(t) > hard + TIME_ALLOWANCE) return true;
+    return nodeDeadlinePassed(t);
 }
 
 // What the time step reads as "now": the wall clock, or on node time the

@@ -2,7 +2,8 @@
 // deepest result seen for its bucket; slot 1 takes whatever slot 0 refuses
 // and the older result of a position whose slot-0 entry is renewed.  Every
 // search starts on a table that reads as cleared (the generations of
-// search.h), so there is no aging.
+// search.h), so there is no aging.  The search threads share the table
+// (search.h says how an entry is read and written).
 #include <cmath>
 #include <cstring>
 
@@ -12,6 +13,7 @@ namespace varno {
 
 TableDescriptor hashTable;
 uint16_t hashGeneration = 0;
+bool hashChecksData = false;
 
 namespace {
 
@@ -54,14 +56,15 @@ void hashNewSearch() {
     wipeEntries(hashEntries() + first, end - first);
 }
 
-HashEntry* hashProbeZeroCheck(HashEntry* slot) {
+HashEntry* hashProbeZeroCheck(HashEntry* slot, HashEntry* entry) {
     for (int i = 0; i < 2; i++) {
-        if (!isCurrent(slot + i)) {
-            HashEntry cleared = clearedEntry();
-            cleared.generation = hashGeneration & 1023;
-            slot[i] = cleared;
+        *entry = readSlot(slot + i);
+        if (!isCurrent(entry)) {
+            *entry = clearedEntry();
+            entry->generation = hashGeneration & 1023;
+            writeSlot(slot + i, *entry);
         }
-        if (slot[i].check == 0) return slot + i;
+        if (entry->check == 0) return slot + i;
     }
     return nullptr;
 }
@@ -76,27 +79,13 @@ static int16_t packScore(float score) {
     return static_cast<int16_t>(packed);
 }
 
+// The entry is made first and the bucket read only then, right before the
+// slots are written: the less time between the two, the less another
+// thread's store to the bucket can fall in between.
 void hashStore(Position* pos, int depth, float score, float alpha, float beta, Move bestMove,
                bool anyDepth) {
-    uint64_t key = pos->keys.hashKey;
-    uint32_t check = static_cast<uint32_t>(key >> 32);
-    HashEntry* slot0 = hashEntries() + hashBucket(key, pos->sideToMove);
-    HashEntry* target = slot0;
-
-    // Slot 0 as it reads: an entry of another generation is a cleared one.
-    const bool current = isCurrent(slot0);
-    const int depth0 = current ? slot0->depth : 0;
-    const bool empty0 = current ? slot0->empty : true;
-    const uint32_t check0 = current ? slot0->check : 0;
-    if (depth0 > depth) {
-        if (!empty0) {
-            if (check0 == check) return;           // the deeper result stays
-            target = slot0 + 1;
-        }
-    } else if (!empty0 && check0 == check) {
-        slot0[1] = slot0[0];                       // keep the older result in slot 1
-    }
-
+    const uint64_t key = pos->keys.hashKey;
+    const uint32_t check = static_cast<uint32_t>(key >> 32);
     HashEntry entry{};
     entry.check = check;
     entry.score = packScore(score);
@@ -111,7 +100,24 @@ void hashStore(Position* pos, int depth, float score, float alpha, float beta, M
     else if (score >= beta) entry.bound = BOUND_LOWER;
     else entry.bound = BOUND_EXACT;
     entry.generation = hashGeneration & 1023;
-    *target = entry;
+
+    HashEntry* const slot0 = hashEntries() + hashBucket(key, pos->sideToMove);
+    HashEntry* target = slot0;
+    // Slot 0 as it reads: an entry of another generation is a cleared one.
+    const HashEntry first = readSlot(slot0);
+    const bool current = isCurrent(&first);
+    const int depth0 = current ? first.depth : 0;
+    const bool empty0 = current ? first.empty : true;
+    const uint32_t check0 = current ? first.check : 0;
+    if (depth0 > depth) {
+        if (!empty0) {
+            if (check0 == check) return;           // the deeper result stays
+            target = slot0 + 1;
+        }
+    } else if (!empty0 && check0 == check) {
+        writeSlot(slot0 + 1, first);               // keep the older result in slot 1
+    }
+    writeSlot(target, entry);
 }
 
 }  // namespace varno

@@ -39,6 +39,8 @@ const char* const HELP =
     "hash <float>        set main transposition table to <float> MBytes\n"
     "hashp <float>       set pawn position cache to <float> MByte\n"
     "hasha <float>       set piece position cache to <float> MByte\n"
+    "memory <n>          <n> MBytes for all hash tables together\n"
+    "cores <n>           search with <n> threads\n"
     "level <moves> <time> <increment> set time control to <moves> moves in <time>,\n"
     "                    with additional <increment> seconds per move. time in\n"
     "                    seconds or in minutes:seconds\n"
@@ -113,8 +115,20 @@ const ReplyCase REPLY_CASES[] = {
     {"UnusedProtocolCommands",
      "rating 2000 1800\nhint\nbk\ndraw\nics freechess.org\npause\nresume\n"
      "egtpath syzygy /tb\nexclude e2e4\ninclude all\nsetscore 35 12\nlift e2\nput e4\n"
-     "hover e4\ncores 4\nmemory 64\nrating 2000 1800 ping 1\n",
-     std::string(17, '\n')},
+     "hover e4\nrating 2000 1800 ping 1\n",
+     std::string(15, '\n')},
+    // The protocol expects no answer to "cores" and "memory"; what they
+    // cannot read gets a usage line.
+    {"CoresAndMemory",
+     "cores 4\ncores 300\nmemory 64\nmemory 0.5\ncores\ncores 0\ncores -2\ncores x\n"
+     "memory\nmemory 0\nmemory -5\nmemory x\n",
+     "\n\n\n\n"
+     "\n\nusage: cores <threads>\n\n\n\nusage: cores <threads>\n\n"
+     "\n\nusage: cores <threads>\n\n\n\nusage: cores <threads>\n\n"
+     "\n\nusage: memory <MBytes for all tables together>\n\n"
+     "\n\nusage: memory <MBytes for all tables together>\n\n"
+     "\n\nusage: memory <MBytes for all tables together>\n\n"
+     "\n\nusage: memory <MBytes for all tables together>\n\n"},
     {"LevelAndTime", "level 40 5 0\ntime 30000\ntime 5000\nlevel 40 5\n",
      "\n\n\n\n\nusage: level <moves> <time> <increment>\n\n"},
     {"SetboardUsage", "setboard\n", "\n\nusage: setboard <fen-board-position>\n\n"},

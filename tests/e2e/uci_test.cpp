@@ -26,6 +26,7 @@ const char* const UCI_IDENTITY =
     "id name Varno 0.5.1 RW\n"
     "id author Quennick\n"
     "option name Hash type spin default 32 min 1 max 4096\n"
+    "option name Threads type spin default 1 min 1 max 256\n"
     "option name PawnHash type spin default 8 min 1 max 4096\n"
     "option name PieceHash type spin default 8 min 1 max 4096\n"
     "option name OwnBook type check default true\n"

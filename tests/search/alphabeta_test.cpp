@@ -18,7 +18,7 @@ constexpr const char* CHECKMATED = "R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1";
 constexpr const char* STALEMATED = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
 
 float search(int depth, float alpha = -128.0f, float beta = 128.0f) {
-    return alphaBeta(P(), 768, true, alpha, beta, depth);
+    return alphaBeta(T(), 768, true, alpha, beta, depth);
 }
 
 TEST(AlphaBeta, RepetitionIsDrawnBeforeTheTable) {
@@ -128,7 +128,7 @@ TEST(AlphaBeta, PreCutRefutesBeforeAnyMoveIsMade) {
     ASSERT_EQ(varno::hashProbe(P())->bound, varno::BOUND_UPPER);
     takeBack();
     // No null move (reduction 0), so nothing at all is made before preCut.
-    EXPECT_EQ(alphaBeta(P(), 0, true, -2.5f, 2.5f, 1024), 3.0f);
+    EXPECT_EQ(alphaBeta(T(), 0, true, -2.5f, 2.5f, 1024), 3.0f);
     EXPECT_EQ(varno::moves + varno::qMoves, 0u);
     const HashEntry* e = varno::hashProbe(P());
     ASSERT_NE(e, nullptr);
@@ -148,7 +148,7 @@ TEST(AlphaBeta, PreCutNeedsValueAtLeastBetaAndEnoughDepth) {
         play(findMove("d2d3"));
         varno::hashStore(P(), c.childDepth, c.childScore, c.childScore, 2.5f, varno::Move{}, false);
         takeBack();
-        alphaBeta(P(), 0, true, -2.5f, 2.5f, c.nodeDepth);
+        alphaBeta(T(), 0, true, -2.5f, 2.5f, c.nodeDepth);
         EXPECT_GT(varno::moves, 0u) << c.childDepth << " " << c.childScore;
     }
 }
@@ -213,14 +213,14 @@ TEST(AlphaBeta, NullMoveVerificationFindsTheZugzwang) {
     constexpr int depth = 512;
     // The value without a null move at the node: the pawn is lost.
     prepareSearch(ZUGZWANG);
-    const float value = alphaBeta(P(), 0, true, -128.0f, 128.0f, depth);
+    const float value = alphaBeta(T(), 0, true, -128.0f, 128.0f, depth);
     EXPECT_LT(value, standPat() - 0.5f);
     const float alpha = value - 1.0f, beta = value + 0.5f;
     prepareSearch(ZUGZWANG);
-    EXPECT_EQ(alphaBeta(P(), 768, true, alpha, beta, depth), value);
+    EXPECT_EQ(alphaBeta(T(), 768, true, alpha, beta, depth), value);
     // Unverified, the null move's fail-high is taken as the node's value.
     prepareSearch(ZUGZWANG);
-    EXPECT_GE(alphaBeta(P(), 768, false, alpha, beta, depth), beta);
+    EXPECT_GE(alphaBeta(T(), 768, false, alpha, beta, depth), beta);
 }
 
 // In check a node is extended by a ply, unless the checking move got the
@@ -255,7 +255,7 @@ TEST(AlphaBeta, InCheckExtensionIsTakenBackWithoutAThreat) {
             prepareSearch(CHECKED);
         }
         ASSERT_TRUE(varno::kingAttacked(P(), P()->sideToMove));
-        alphaBeta(P(), 768, true, c.alpha, 128.0f, c.depth);
+        alphaBeta(T(), 768, true, c.alpha, 128.0f, c.depth);
         const HashEntry* e = varno::hashProbe(P());
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->depth, c.stored)

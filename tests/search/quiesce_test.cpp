@@ -22,7 +22,7 @@ TEST(Quiesce, NoCapturesStandsPatOrAlpha) {
         {sp - 2.0f, sp - 1.0f, sp},         // at or above beta: stand pat
         {sp - 2.0f, sp, sp},                // exactly beta still cuts
     };
-    for (const Case& c : cases) EXPECT_EQ(quiesce(P(), c.alpha, c.beta), c.expected);
+    for (const Case& c : cases) EXPECT_EQ(quiesce(T(), c.alpha, c.beta), c.expected);
     EXPECT_EQ(varno::qMoves, 0u);
     EXPECT_EQ(varno::qPos, 0u);
 }
@@ -31,7 +31,7 @@ TEST(Quiesce, CheckedSideWithoutCapturesStandsPat) {
     // Black is in check from the rook on e1 and has no capture.
     prepareSearch("4k3/8/8/8/8/8/8/K3R3 b - - 0 1");
     ASSERT_TRUE(varno::kingAttacked(P(), P()->sideToMove));
-    EXPECT_EQ(quiesce(P(), -128.0f, 128.0f), standPat());
+    EXPECT_EQ(quiesce(T(), -128.0f, 128.0f), standPat());
 }
 
 TEST(Quiesce, WinsHangingQueenByHandWorkedTree) {
@@ -44,18 +44,18 @@ TEST(Quiesce, WinsHangingQueenByHandWorkedTree) {
     takeBack();
     const float expected = std::max(sp, -childStandPat);
     EXPECT_GT(-childStandPat, sp + 5.0f);
-    EXPECT_EQ(quiesce(P(), -128.0f, 128.0f), expected);
+    EXPECT_EQ(quiesce(T(), -128.0f, 128.0f), expected);
     EXPECT_EQ(varno::qMoves, 1u);
     EXPECT_GE(varno::qPos, 1u);
     // Never below the static value plus the bonus for White.
-    EXPECT_GE(quiesce(P(), -128.0f, 128.0f), sp);
+    EXPECT_GE(quiesce(T(), -128.0f, 128.0f), sp);
 }
 
 TEST(Quiesce, CaptureLeavingKingAttackedIsMadeCountedAndIgnored) {
     // The bishop on e2 is pinned by the rook on e8; Bxb5 is its only capture.
     prepareSearch("4r2k/8/8/1n6/8/8/4B3/4K3 w - - 0 1");
     const float sp = standPat();
-    EXPECT_EQ(quiesce(P(), -128.0f, 128.0f), sp);
+    EXPECT_EQ(quiesce(T(), -128.0f, 128.0f), sp);
     EXPECT_EQ(varno::qMoves, 1u);
 }
 
@@ -63,7 +63,7 @@ TEST(Quiesce, CaptureThatCannotRaiseBestIsNotMade) {
     prepareSearch("6k1/8/8/3p4/8/8/8/3R2K1 w - - 0 1");
     const float sp = standPat();
     // Rxd5 wins a pawn: worth about one pawn, not ten.
-    EXPECT_EQ(quiesce(P(), sp + 10.0f, sp + 20.0f), sp + 10.0f);
+    EXPECT_EQ(quiesce(T(), sp + 10.0f, sp + 20.0f), sp + 10.0f);
     EXPECT_EQ(varno::qMoves, 0u);
     EXPECT_EQ(varno::qPos, 1u);
 }
@@ -72,7 +72,7 @@ TEST(Quiesce, NoCaptureAtTheStackReserve) {
     prepareSearch("6k1/8/8/3q4/8/8/8/3R2K1 w - - 0 1");
     P()->depthLimit = P()->undoTop;
     const float sp = standPat();
-    EXPECT_EQ(quiesce(P(), -128.0f, 128.0f), sp);
+    EXPECT_EQ(quiesce(T(), -128.0f, 128.0f), sp);
     EXPECT_EQ(varno::qMoves, 0u);
 }
 
@@ -86,13 +86,13 @@ TEST(Quiesce, AStopOrTheNodeLimitEndsTheCaptureTree) {
     const uint64_t key = P()->keys.hashKey;
     const varno::UndoEntry* top = P()->undoTop;
     varno::abortSearch = 1;
-    quiesce(P(), -128.0f, 128.0f);
+    quiesce(T(), -128.0f, 128.0f);
     EXPECT_EQ(varno::qMoves, 0u);
 
     // The limit is tested at every 256th capture made.
     prepareSearch(wild);
     varno::searchNodeStop = 1000;
-    quiesce(P(), -128.0f, 128.0f);
+    quiesce(T(), -128.0f, 128.0f);
     varno::searchNodeStop = UINT64_MAX;
     EXPECT_GE(varno::qMoves, 1000u);
     EXPECT_LE(varno::qMoves, 1000u + 256u);
@@ -106,7 +106,7 @@ TEST(Quiesce, LeavesPositionUnchanged) {
     prepareSearch("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
     const varno::KeySet keys = P()->keys;
     const varno::UndoEntry* top = P()->undoTop;
-    quiesce(P(), -128.0f, 128.0f);
+    quiesce(T(), -128.0f, 128.0f);
     EXPECT_EQ(P()->keys.hashKey, keys.hashKey);
     EXPECT_EQ(P()->undoTop, top);
     EXPECT_EQ(P()->sideToMove, 1);

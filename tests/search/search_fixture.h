@@ -15,6 +15,8 @@
 namespace search_test {
 
 inline varno::Position* P() { return &varno::position; }
+// The main search's record, on the game position: what the tests search with.
+inline varno::SearchThread* T() { return &varno::mainSearch; }
 
 // Sets up fen and everything alphaBeta and quiesce expect from the root
 // search, without running it.
@@ -28,7 +30,7 @@ inline void prepareSearch(const char* fen) {
     varno::hashClear();
     varno::abortSearch = 0;
     varno::softTimeLimit = varno::hardTimeLimit = 0;
-    varno::moves = varno::qMoves = varno::Pos = varno::qPos = 0;
+    varno::startMainSearch();
     varno::postEnabled = false;
     varno::gameLogEnabled = false;
     varno::expectedMove = varno::Move{};

@@ -1,0 +1,301 @@
+// Searches with four threads through the real binary, in both protocols:
+// the commands that stop, hold, end or redirect a search, pondering,
+// analysis, time limits and the UCI options that shape a search all work as
+// with one thread.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+using namespace varno_test;
+
+namespace {
+
+const char* const MIDDLEGAME = "r1bq1rk1/pp4bp/2np4/2p1p1p1/P1N1P3/1P1P1NP1/1BP1QPKP/1R3R2 w - -";
+const std::regex MOVE_TEXT("(O-O|O-O-O|[KQRBN]?[a-h][1-8][-x][a-h][1-8][QRBN]?)\\+?");
+
+// The move of the next "\nmove %s\n\n" at or after *from; empty on timeout.
+std::string nextEngineMove(EngineProcess* engine, size_t* from, double timeout = 20) {
+    size_t at = waitForOutputFrom(engine, "\nmove ", *from, timeout);
+    if (at == std::string::npos) return "";
+    size_t end = waitForOutputFrom(engine, "\n\n", at + 6, timeout);
+    if (end == std::string::npos) return "";
+    *from = end;
+    return engine->output.substr(at + 6, end - at - 6);
+}
+
+// An xboard engine with four threads.
+void startFourThreads(EngineProcess* engine) {
+    ASSERT_TRUE(startEngine(engine));
+    sendText(engine, "xboard\nprotover 2\ncores 4\n");
+    ASSERT_TRUE(waitForOutput(engine, "feature done=1\n"));
+}
+
+// The variation texts of the thinking lines in text.
+std::vector<std::string> variations(const std::string& text) {
+    static const std::regex line("(^|\n) ?\\d+ +-?\\d+ +\\d+ +\\d+ ([^\n]*)(?=\n)");
+    std::vector<std::string> out;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it)
+        out.push_back((*it)[2].str());
+    return out;
+}
+
+// The moves of a variation, without move numbers.
+std::vector<std::string> movesOf(const std::string& variation) {
+    std::vector<std::string> moves;
+    std::istringstream words(variation);
+    std::string w;
+    while (words >> w) {
+        if (w.rfind("...", 0) == 0) w = w.substr(3);
+        if (!w.empty() && w.back() != '.') moves.push_back(w);
+    }
+    return moves;
+}
+
+// Commands that reach a running search of the engine's reply to e2e4.  "?"
+// plays the move now; force, new and undo end the search without a move;
+// the table commands and "cores" reach the search as they do with one
+// thread, and a move still comes ("?" asks for it).
+struct DuringCase {
+    const char* name;
+    const char* command;
+    bool moves;           // a move comes (after a "?" if need be)
+    const char* reply;    // in the output after the command
+};
+
+class DuringASearch : public testing::TestWithParam<DuringCase> {};
+
+TEST_P(DuringASearch, WorksAsWithOneThread) {
+    const DuringCase& c = GetParam();
+    EngineProcess engine;
+    startFourThreads(&engine);
+    sendText(&engine, "new\nnobook\npost\nst 60\ne2e4\n");
+    ASSERT_TRUE(waitForOutput(&engine, "\n 3 ")) << engine.output;   // a thinking line of depth 3
+    size_t sent = engine.output.size();
+    sendText(&engine, std::string(c.command) + "\nping 1\n");
+    ASSERT_NE(waitForOutputFrom(&engine, "pong 1", sent, 20), std::string::npos) << engine.output.substr(sent);
+    EXPECT_NE(engine.output.find(c.reply, sent), std::string::npos) << engine.output.substr(sent);
+    if (c.moves) {
+        if (engine.output.find("\nmove ", sent) == std::string::npos) sendText(&engine, "?\n");
+        size_t from = sent;
+        EXPECT_TRUE(std::regex_match(nextEngineMove(&engine, &from, 30), MOVE_TEXT)) << engine.output.substr(sent);
+    } else {
+        size_t checked = engine.output.size();
+        sendText(&engine, "perft 1\n");
+        EXPECT_NE(waitForOutputFrom(&engine, "perft 1: 20 nodes", checked, 20), std::string::npos)
+            << engine.output.substr(checked);
+        EXPECT_EQ(engine.output.find("\nmove ", sent), std::string::npos) << engine.output.substr(sent);
+    }
+    EXPECT_EQ(engine.output.find("llegal move"), std::string::npos) << engine.output;
+    EXPECT_EQ(engine.output.find("Error"), std::string::npos) << engine.output;
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FourThreads, DuringASearch,
+    testing::Values(DuringCase{"MoveNow", "?", true, "\nmove "},
+                    DuringCase{"Force", "force", false, "force mode on"},
+                    DuringCase{"New", "new", false, "pong 1"},
+                    DuringCase{"Undo", "undo", false, "pong 1"},
+                    DuringCase{"Hash", "hash 8", true, "main hashtable set to"},
+                    DuringCase{"Memory", "memory 24", true, "pong 1"},
+                    DuringCase{"Cores", "cores 2", true, "pong 1"}),
+    [](const testing::TestParamInfo<DuringCase>& info) { return std::string(info.param.name); });
+
+// A fixed second per move: only the move time guard ends the search in
+// time, with four threads as with one.
+TEST(FourThreads, TheTimeGuardKeepsAFixedSecond) {
+    EngineProcess engine;
+    startFourThreads(&engine);
+    sendText(&engine, "new\nst 1\nblack\ntime 100\notim 100\nwhite\ngo\n");
+    EXPECT_TRUE(waitForOutput(&engine, "\nmove ", 5)) << engine.output;
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+// Pondering: the engine moves, ponders on the reply it expects, and
+// answers that reply (a ponder hit) and another (a miss) with legal moves.
+TEST(FourThreads, PonderHitAndMiss) {
+    for (bool hit : {true, false}) {
+        EngineProcess engine;
+        startFourThreads(&engine);
+        sendText(&engine, std::string("setboard ") + MIDDLEGAME + "\nnobook\nhard\npost\ntime 2000\ngo\n");
+        size_t from = 0;
+        ASSERT_TRUE(std::regex_match(nextEngineMove(&engine, &from), MOVE_TEXT)) << engine.output;
+        std::vector<std::string> lines = variations(engine.output.substr(0, from));
+        ASSERT_FALSE(lines.empty()) << engine.output;
+        std::vector<std::string> pv = movesOf(lines.back());
+        ASSERT_GE(pv.size(), 2u) << engine.output;
+        collectOutput(&engine, 0.4);
+        ASSERT_FALSE(variations(engine.output.substr(from)).empty()) << "no ponder search";
+        const std::string reply = hit ? pv[1] : (pv[1] == "h6" ? "a5" : "h6");
+        size_t sent = engine.output.size();
+        sendText(&engine, "time 2000\n" + reply + "\n");
+        size_t after = sent;
+        EXPECT_TRUE(std::regex_match(nextEngineMove(&engine, &after), MOVE_TEXT)) << engine.output.substr(sent);
+        EXPECT_EQ(engine.output.find("llegal move", sent), std::string::npos) << engine.output.substr(sent);
+        sendText(&engine, "quit\n");
+        EXPECT_EQ(finishEngine(&engine), 0);
+    }
+}
+
+// Analysis restarts with the board after every change, and ends on exit.
+TEST(FourThreads, AnalysisFollowsTheBoard) {
+    EngineProcess engine;
+    startFourThreads(&engine);
+    sendText(&engine, "new\npost\nanalyze\n");
+    ASSERT_TRUE(waitForOutput(&engine, "\nanalysis mode on \n\n"));
+    struct Step {
+        std::string line;
+        std::string starts;   // the variation of the analysis that follows
+    };
+    const std::vector<Step> steps = {
+        {"e2e4", "..."}, {"e7e5", "2. "}, {"undo", "..."}, {"e7e5", "2. "}, {"remove", "1. "},
+        {"setboard 4k3/8/8/8/8/8/8/4K2R b K -", "..."}, {"new", "1. "},
+    };
+    for (const Step& step : steps) {
+        size_t from = engine.output.size();
+        sendText(&engine, step.line + "\n");
+        bool found = false;
+        for (double waited = 0; waited < 10 && !found; waited += 0.05) {
+            for (const std::string& v : variations(engine.output.substr(from)))
+                if (v.rfind(step.starts, 0) == 0) found = true;
+            if (!found) collectOutput(&engine, 0.05);
+        }
+        EXPECT_TRUE(found) << step.line << engine.output.substr(from);
+    }
+    sendText(&engine, "exit\n");
+    ASSERT_TRUE(waitForOutput(&engine, "\nanalysis mode off \n\n"));
+    collectOutput(&engine, 0.2);
+    EXPECT_EQ(engine.output.find("move "), std::string::npos);
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+// --- UCI --------------------------------------------------------------------
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// A UCI engine with four threads.
+void startUci(EngineProcess* engine) {
+    ASSERT_TRUE(startEngine(engine));
+    sendText(engine, "uci\nsetoption name Threads value 4\nsetoption name OwnBook value false\nisready\n");
+    ASSERT_TRUE(waitForOutput(engine, "readyok\n"));
+    engine->output.clear();
+}
+
+// Sends text ending in a "go" and returns its output up to "bestmove ...".
+std::string searchOf(EngineProcess* engine, const std::string& text, double timeout = 20) {
+    size_t from = engine->output.size();
+    sendText(engine, text);
+    size_t at = waitForOutputFrom(engine, "bestmove ", from, timeout);
+    EXPECT_NE(at, std::string::npos) << engine->output.substr(from);
+    if (at == std::string::npos) return engine->output.substr(from);
+    size_t end = waitForOutputFrom(engine, "\n", at, timeout);
+    return engine->output.substr(from, end + 1 - from);
+}
+
+long long nodesOf(const std::string& infoLine) {
+    std::smatch nodes;
+    if (!std::regex_search(infoLine, nodes, std::regex(" nodes (\\d+) "))) return -1;
+    return std::stoll(nodes[1]);
+}
+
+const std::string UCI_MIDDLEGAME = std::string("position fen ") + MIDDLEGAME + "\n";
+
+// go depth, go infinite and stop, ponder and ponderhit, each ending with a
+// best move; the nodes grow from line to line.
+TEST(FourThreadsUci, DepthInfiniteAndPonder) {
+    EngineProcess engine;
+    startUci(&engine);
+    std::string output = searchOf(&engine, UCI_MIDDLEGAME + "go depth 7\n");
+    std::vector<std::string> lines = linesOf(output);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2].rfind("info depth 7 ", 0), 0u) << output;
+    long long last = 0;
+    for (const std::string& line : lines) {
+        if (line.rfind("info depth", 0) != 0) continue;
+        EXPECT_GE(nodesOf(line), last) << output;
+        last = nodesOf(line);
+    }
+    EXPECT_TRUE(std::regex_match(lines.back(), std::regex("bestmove [a-h][1-8][a-h][1-8]( ponder ....)?"))) << output;
+
+    sendText(&engine, UCI_MIDDLEGAME + "go infinite\n");
+    ASSERT_TRUE(waitForOutput(&engine, "info depth 6 ")) << engine.output;
+    EXPECT_NE(searchOf(&engine, "stop\n").find("bestmove "), std::string::npos);
+
+    sendText(&engine, "position startpos moves e2e4\ngo ponder wtime 10000 btime 10000\n");
+    ASSERT_TRUE(waitForOutput(&engine, "info depth 5 ")) << engine.output;
+    output = searchOf(&engine, "ponderhit\n");
+    EXPECT_NE(output.find("bestmove "), std::string::npos) << output;
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+// MultiPV and searchmoves: one line per listed move, the best move among
+// them.
+TEST(FourThreadsUci, MultiPvAndSearchmoves) {
+    EngineProcess engine;
+    startUci(&engine);
+    std::string output = searchOf(&engine, "setoption name MultiPV value 3\n" + UCI_MIDDLEGAME +
+                                               "go depth 6 searchmoves d3d4 h2h3 a4a5\n");
+    std::set<std::string> firstMoves;
+    std::regex line("info depth 6 multipv [123] score cp -?\\d+ time \\d+ nodes \\d+ nps \\d+ pv (\\S+).*");
+    for (const std::string& text : linesOf(output)) {
+        std::smatch m;
+        if (std::regex_match(text, m, line)) firstMoves.insert(m[1]);
+    }
+    EXPECT_EQ(firstMoves, (std::set<std::string>{"d3d4", "h2h3", "a4a5"})) << output;
+    EXPECT_TRUE(std::regex_match(linesOf(output).back(), std::regex("bestmove (d3d4|h2h3|a4a5)( ponder ....)?")))
+        << output;
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+// A node budget ("go nodes", a strength level's) is searched by one thread:
+// it stops at the budget as it does with one thread.
+TEST(FourThreadsUci, NodeBudgetsAreKept) {
+    EngineProcess engine;
+    startUci(&engine);
+    std::string output = searchOf(&engine, UCI_MIDDLEGAME + "go nodes 20000\n");
+    std::vector<std::string> lines = linesOf(output);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_GE(nodesOf(lines[lines.size() - 2]), 20000) << output;
+    EXPECT_LE(nodesOf(lines[lines.size() - 2]), 20500) << output;
+    output = searchOf(&engine, "setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value 1100\n" +
+                                   UCI_MIDDLEGAME + "go depth 20\n");
+    lines = linesOf(output);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_GE(nodesOf(lines[lines.size() - 2]), 3223) << output;
+    EXPECT_LT(nodesOf(lines[lines.size() - 2]), 3223 + 3000) << output;
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+TEST(FourThreadsUci, ThreadsRefusesBadValues) {
+    EngineProcess engine;
+    startUci(&engine);
+    sendText(&engine, "setoption name Threads value 0\nsetoption name Threads value 257\n"
+                      "setoption name Threads value many\nsetoption name Threads value 256\nisready\n");
+    ASSERT_TRUE(waitForOutput(&engine, "readyok\n"));
+    EXPECT_EQ(engine.output,
+              "info string setoption: Threads takes a whole number from 1 to 256, not 0\n"
+              "info string setoption: Threads takes a whole number from 1 to 256, not 257\n"
+              "info string setoption: Threads takes a whole number from 1 to 256, not many\n"
+              "readyok\n");
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// The search with helper threads: the shared table's entry check, searches
+// with four threads (results, node counts, stops from another thread) and
+// the helpers kept between searches.
+#include <chrono>
+#include <thread>
+
+#include "book/book.h"
+#include "search_fixture.h"
+
+using namespace search_test;
+
+namespace {
+
+constexpr const char* MIDDLEGAME =
+    "r1bq1rk1/pp4bp/2np4/2p1p1p1/P1N1P3/1P1P1NP1/1BP1QPKP/1R3R2 w - - 0 1";
+
+// Restores the defaults: one thread, plain table entries, no helpers.
+struct ThreadsGuard {
+    ThreadsGuard() { varno::rootOptions = varno::DEFAULT_ROOT_OPTIONS; }
+    ~ThreadsGuard() {
+        varno::rootOptions = varno::DEFAULT_ROOT_OPTIONS;
+        varno::hashChecksData = false;
+        varno::keepHelpers(1);
+    }
+};
+
+bool isLegalRootMove(const varno::Move& m) {
+    varno::Move list[varno::MAX_MOVES];
+    varno::Move* end = varno::generateMoves(P(), list);
+    for (varno::Move* g = list; g < end; ++g)
+        if (varno::sameMove(*g, m)) return varno::moveKeepsKingSafe(P(), m);
+    return false;
+}
+
+void prepareRoot(const char* fen, int threads) {
+    prepareSearch(fen);
+    varno::bookDisabled = true;
+    varno::previousBestScore = 0.0f;
+    varno::rootOptions.threads = threads;
+}
+
+// With more than one thread an entry's check is stored XOR-ed with its data:
+// an entry put together from two entries of one bucket slot, as a read
+// meets it while another thread rewrites the slot, matches neither key,
+// while each whole entry matches its own.  With one thread the check is
+// stored as it is.
+TEST(SharedTable, AHalfRewrittenEntryMatchesNoKey) {
+    ThreadsGuard guard;
+    prepareSearch(MIDDLEGAME);
+    varno::hashNewSearch();
+    const uint64_t keyA = P()->keys.hashKey;
+    const uint64_t keyB = keyA ^ (uint64_t{0x5A5A1234} << 32);   // the same bucket
+    varno::HashEntry a{}, b{};
+    a.check = static_cast<uint32_t>(keyA >> 32);
+    a.score = 100;
+    a.depth = 512;
+    a.from = 20;
+    a.to = 36;
+    a.bound = varno::BOUND_EXACT;
+    a.generation = varno::hashGeneration;
+    b = a;
+    b.check = static_cast<uint32_t>(keyB >> 32);
+    b.score = -300;
+    b.depth = 1024;
+    b.from = 5;
+    b.to = 70;
+    b.bound = varno::BOUND_LOWER;
+
+    varno::HashEntry* slot = varno::hashEntries() + varno::hashBucket(keyA, P()->sideToMove);
+    varno::HashEntry other = *(slot + 1);
+    other.generation = 0;   // slot 1 holds nothing of this search
+    varno::writeSlot(slot + 1, other);
+
+    varno::hashChecksData = true;
+    varno::HashEntry found;
+    varno::writeSlot(slot, a);
+    ASSERT_EQ(varno::hashFind(keyA, P()->sideToMove, &found), slot);
+    EXPECT_EQ(found.score, 100);
+    EXPECT_EQ(found.check, a.check);
+    EXPECT_NE(std::memcmp(slot, &a, sizeof a), 0);   // the check word is not the plain check
+    varno::HashEntry stored[2];
+    std::memcpy(&stored[0], slot, sizeof a);
+    varno::writeSlot(slot, b);
+    std::memcpy(&stored[1], slot, sizeof b);
+    ASSERT_EQ(varno::hashFind(keyB, P()->sideToMove, &found), slot);
+    EXPECT_EQ(found.depth, 1024);
+    // Every mixture of the two entries' words: the first word of one, the
+    // others from either.
+    for (int mix = 1; mix < 7; ++mix) {
+        uint32_t words[3];
+        for (int w = 0; w < 3; ++w)
+            std::memcpy(&words[w], reinterpret_cast<const char*>(&stored[(mix >> w) & 1]) + 4 * w, 4);
+        std::memcpy(slot, words, sizeof words);
+        EXPECT_EQ(varno::hashFind(keyA, P()->sideToMove, &found), nullptr) << mix;
+        EXPECT_EQ(varno::hashFind(keyB, P()->sideToMove, &found), nullptr) << mix;
+    }
+
+    varno::hashChecksData = false;
+    varno::writeSlot(slot, a);
+    EXPECT_EQ(std::memcmp(slot, &a, sizeof a), 0);
+    EXPECT_EQ(varno::hashFind(keyA, P()->sideToMove, &found), slot);
+}
+
+// Four threads to a fixed depth: a legal move, a score, every iteration
+// done, and the nodes of the thinking lines those of all threads.  Run
+// again, the helpers that wait between searches take up the next one.
+TEST(FourThreads, SearchToADepthAndAgain) {
+    ThreadsGuard guard;
+    for (int round = 0; round < 3; ++round) {
+        prepareRoot(MIDDLEGAME, 4);
+        varno::iterate(7 * varno::ONE_PLY);
+        EXPECT_TRUE(isLegalRootMove(varno::rootBestMove)) << round;
+        EXPECT_EQ(varno::iterationDepth, 8 * varno::ONE_PLY - 1) << round;   // all done
+        EXPECT_FALSE(varno::isMateScore(varno::rootBestScore)) << round;
+        EXPECT_EQ(varno::searchHelpers(), 3);
+        EXPECT_GT(varno::searchNodes(), varno::moves + varno::qMoves) << round;
+    }
+    // Fewer threads: the helpers beyond them end.
+    varno::keepHelpers(2);
+    prepareRoot(MIDDLEGAME, 2);
+    varno::iterate(5 * varno::ONE_PLY);
+    EXPECT_TRUE(isLegalRootMove(varno::rootBestMove));
+    EXPECT_EQ(varno::searchHelpers(), 1);
+    // One thread: no helper searches, and the nodes are the main search's.
+    prepareRoot(MIDDLEGAME, 1);
+    varno::iterate(6 * varno::ONE_PLY);
+    EXPECT_EQ(varno::searchHelpers(), 0);
+    EXPECT_EQ(varno::searchNodes(), varno::moves + varno::qMoves);
+    EXPECT_TRUE(isLegalRootMove(varno::rootBestMove));
+}
+
+// A stop from another thread ends the main search and its helpers: iterate
+// returns with a legal move, and the next search starts clean.
+TEST(FourThreads, AStopFromAnotherThreadEndsThemAll) {
+    ThreadsGuard guard;
+    prepareRoot(MIDDLEGAME, 4);
+    std::thread stopper([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        varno::abortSearch.store(1);
+    });
+    varno::iterate(64 * varno::ONE_PLY);
+    stopper.join();
+    EXPECT_TRUE(isLegalRootMove(varno::rootBestMove));
+    EXPECT_LT(varno::iterationDepth, 64 * varno::ONE_PLY);
+    prepareRoot(MIDDLEGAME, 4);
+    varno::iterate(4 * varno::ONE_PLY);
+    EXPECT_EQ(varno::iterationDepth, 5 * varno::ONE_PLY - 1);
+    EXPECT_TRUE(isLegalRootMove(varno::rootBestMove));
+}
+
+// Mates and positions without a move.  A mate in more than one may come
+// out with a longer distance than one thread finds: the root searches its
+// first move with the window up to MATE_BOUND, so a mate score there is a
+// lower bound, and a helper's table entry can supply a longer mate's bound.
+TEST(FourThreads, MatesAndNoLegalMove) {
+    ThreadsGuard guard;
+    prepareRoot("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 4);   // Ra8 mates
+    varno::iterate(16384);
+    EXPECT_EQ(coordinate(varno::rootBestMove), "a1a8");
+    EXPECT_EQ(varno::rootBestScore, varno::MATE_SCORE);
+    prepareRoot("2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1", 4);   // in two
+    varno::iterate(16384);
+    EXPECT_TRUE(isLegalRootMove(varno::rootBestMove));
+    EXPECT_GT(varno::rootBestScore, varno::MATE_BOUND);
+    prepareRoot("R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", 4);   // checkmated
+    varno::iterate(16384);
+    EXPECT_TRUE(varno::isNoMove(varno::rootBestMove));
+}
+
+}  // namespace
