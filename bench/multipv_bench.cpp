@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bench_setup.h"
 #include "book/book.h"
 #include "eval/eval.h"
 #include "front/front.h"
@@ -22,9 +23,6 @@
 using namespace varno;
 
 namespace {
-
-constexpr uint32_t HASH_BYTES = 33554432;
-constexpr uint32_t CACHE_BYTES = 8388608;
 
 struct Result {
     Move best;
@@ -60,14 +58,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: multipv_bench [depth 2..64 [lines 2..%d]]\n", MAX_ROOT_LINES);
         return 2;
     }
-    initEvalTables();
-    initKeys();
-    sizeHashTable(HASH_BYTES);
-    sizePawnCache(CACHE_BYTES);
-    sizePieceCaches(CACHE_BYTES);
-    bookDisabled = true;
-    postEnabled = false;
-    gameLogEnabled = false;
+    prepareBenchEngine();
 
     int sameMoveCount = 0, sameScoreCount = 0;
     uint64_t singleNodes = 0, multiNodes = 0;

@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bench_setup.h"
 #include "book/book.h"
 #include "eval/eval.h"
 #include "front/front.h"
@@ -33,10 +34,6 @@
 using namespace varno;
 
 namespace {
-
-// The engine's start-up requests (32 MiB table, 8 MiB per cache).
-constexpr uint32_t HASH_BYTES = 33554432;
-constexpr uint32_t CACHE_BYTES = 8388608;
 
 struct Totals {
     uint64_t nodes = 0, positions = 0;
@@ -84,14 +81,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: search_bench [-t threads] [depth 2..64 [FEN]]\n");
         return 2;
     }
-    initEvalTables();
-    initKeys();
-    sizeHashTable(HASH_BYTES);
-    sizePawnCache(CACHE_BYTES);
-    sizePieceCaches(CACHE_BYTES);
-    bookDisabled = true;
-    postEnabled = false;
-    gameLogEnabled = false;
+    prepareBenchEngine();
 
     Totals totals;
     if (argc > 2) {

@@ -27,7 +27,7 @@ static void printBanner() {
     printf("or 'quit' | 'exit' to terminate.\n\n");
 }
 
-static void allocateTables() {
+void sizeStartupTables() {
     sizeHashTable(HASH_TABLE_REQUEST);
     sizePawnCache(PAWN_CACHE_REQUEST);
     sizePieceCaches(PIECE_CACHE_REQUEST);
@@ -48,7 +48,7 @@ void engineMain(int argc, char** argv) {
 
     initEvalTables();
     initKeys();
-    allocateTables();
+    sizeStartupTables();
     setupStartPosition();
     loadBook();
 

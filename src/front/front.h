@@ -20,6 +20,9 @@ constexpr const char* BUILD_DATE_TEXT = "[04-04-10]";
 constexpr uint32_t HASH_TABLE_REQUEST = 33554432;
 constexpr uint32_t PAWN_CACHE_REQUEST = 8388608;
 constexpr uint32_t PIECE_CACHE_REQUEST = 8388608;
+// Sizes the transposition table and the caches as start-up requests them
+// (the benchmarks and tests start from the same tables).
+void sizeStartupTables();
 // Sizes the game's caches for "memory" again when the threads have changed
 // since: only while no search runs (the search thread's wake-up).
 void applyMemoryShare();

@@ -24,9 +24,7 @@ TEST(BenchSignature, NodeCountOfTheFirstBenchPositions) {
     // Fresh tables, as a new engine has them: the evaluation caches keep
     // what earlier searches stored, and their entries take part in the
     // scores.
-    varno::sizeHashTable(33554432);
-    varno::sizePawnCache(8388608);
-    varno::sizePieceCaches(8388608);
+    varno::sizeStartupTables();
     const bool bookWasDisabled = varno::bookDisabled;
     varno::bookDisabled = true;
     varno::postEnabled = false;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "eval/eval.h"
+#include "front/front.h"
 #include "position/position.h"
 #include "search/search.h"
 
@@ -30,9 +31,7 @@ void initEngineOnce() {
     done = true;
     varno::initEvalTables();
     varno::initKeys();
-    varno::sizeHashTable(33554432);   // transposition table, 32 MiB
-    varno::sizePawnCache(8388608);
-    varno::sizePieceCaches(8388608);
+    varno::sizeStartupTables();
 }
 
 void setupFen(const char* fen) {
