@@ -38,6 +38,10 @@ char** polybookCommand(char** args);
 // running search is stopped, an analysis starts again with the new book);
 // returns the report of setPolyglotBook.
 const char* changePolyglotBook(const char* path, bool* failed);
+// Puts the Syzygy tables of path in use while the search thread is idle (as
+// changePolyglotBook does); returns the report of setTablebasePath.
+const char* changeTablebasePath(const char* path);
+char** egtpathCommand(char** args);
 char** hashCommand(char** args);
 char** hashpCommand(char** args);
 char** hashaCommand(char** args);

@@ -4,6 +4,7 @@
 
 #include "front/commands.h"
 #include "front/front.h"
+#include "search/tablebase.h"
 
 namespace varno {
 
@@ -75,6 +76,7 @@ char** protoverCommand(char**) {
     for (const char* feature : FEATURES_BEFORE_NAME) puts(feature);
     printf("feature myname=\"Varno %s by Quennick %s\"\n", VERSION_TEXT, BUILD_DATE_TEXT);
     for (const char* feature : FEATURES_AFTER_NAME) puts(feature);
+    if (TABLEBASES_BUILT) puts("feature egt=\"syzygy\"");
     printXboardOptionFeatures();
     puts("feature done=1\n");
     return nullptr;

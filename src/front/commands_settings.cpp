@@ -11,6 +11,7 @@
 #include "front/front.h"
 #include "front/game_log_control.h"
 #include "search/search.h"
+#include "search/tablebase.h"
 
 namespace varno {
 
@@ -94,6 +95,29 @@ const char* changePolyglotBook(const char* path, bool* failed) {
     const char* report = setPolyglotBook(path, failed);
     if (analysing) restartAnalysis();
     return report;
+}
+
+const char* changeTablebasePath(const char* path) {
+    const bool analysing = settings.mode == MODE_ANALYZE && !isSearchIdle();
+    stopSearch();
+    const char* report = setTablebasePath(path);
+    if (analysing) restartAnalysis();
+    return report;
+}
+
+// "egtpath syzygy DIR": the folders of the Syzygy tables (':' between
+// them), as XBoard sends them for the egt feature; other kinds of tables
+// are not Varno's.  Without tablebase support the line is ignored.
+char** egtpathCommand(char** args) {
+    if (!TABLEBASES_BUILT) return nullptr;
+    if (args[0] == nullptr || strcmp(args[0], "syzygy") != 0) {
+        printf("\nError (unsupported tablebases): egtpath %s\n", args[0] != nullptr ? args[0] : "");
+        return nullptr;
+    }
+    char path[POLYGLOT_PATH_ROOM + 1];
+    joinArguments(args + 1, path, sizeof path);
+    printf("\n%s\n\n", changeTablebasePath(path));
+    return nullptr;
 }
 
 // "polybook FILE"; without a file no Polyglot book is used.

@@ -5,6 +5,7 @@
 
 #include "front/commands.h"
 #include "front/front.h"
+#include "search/tablebase.h"
 
 namespace varno {
 
@@ -92,7 +93,7 @@ static const Command COMMANDS[] = {
     {"ics", ignoredLineCommand, KEEPS_PONDER},
     {"pause", ignoredLineCommand, KEEPS_PONDER},
     {"resume", ignoredLineCommand, KEEPS_PONDER},
-    {"egtpath", ignoredLineCommand, KEEPS_PONDER},
+    {"egtpath", egtpathCommand, TABLEBASES_BUILT ? ENDS_PONDER : KEEPS_PONDER},
     {"exclude", ignoredLineCommand, KEEPS_PONDER},
     {"include", ignoredLineCommand, KEEPS_PONDER},
     {"setscore", ignoredLineCommand, KEEPS_PONDER},

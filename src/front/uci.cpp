@@ -13,6 +13,7 @@
 #include "eval/eval.h"
 #include "front/front.h"
 #include "search/search.h"
+#include "search/tablebase.h"
 
 namespace varno {
 
@@ -103,6 +104,9 @@ static void setBookFileOption(const char* path) {
 }
 static void setMultiPvOption(int64_t lines) { uciMultiPv = static_cast<int>(lines); }
 static void setThreadsOption(int64_t threads) { searchThreadSetting = static_cast<int>(threads); }
+static void setSyzygyPathOption(const char* path) { printf("info string %s\n", setTablebasePath(path)); }
+static void setSyzygyProbeDepthOption(int64_t plies) { tablebaseProbeDepth = static_cast<int>(plies); }
+static void setSyzygy50MoveRuleOption(bool on) { tablebaseRule50 = on; }
 static void setLimitStrengthOption(bool on) { strengthLimited = on; }
 static void setEloOption(int64_t elo) { strengthElo = static_cast<int>(elo); }
 
@@ -136,6 +140,12 @@ static const UciOption UCI_OPTIONS[] = {
     {"UCI_LimitStrength", UciOptionType::CHECK, 0, 0, 1, nullptr, setLimitStrengthOption, nullptr},
     {"UCI_Elo", UciOptionType::SPIN, LEVEL_ELO_MAX, LEVEL_ELO_MIN, LEVEL_ELO_MAX, setEloOption,
      nullptr, nullptr},
+#if VARNO_TABLEBASES
+    {"SyzygyPath", UciOptionType::STRING, 0, 0, 0, nullptr, nullptr, setSyzygyPathOption},
+    {"SyzygyProbeDepth", UciOptionType::SPIN, TABLEBASE_PROBE_DEPTH_DEFAULT, 1, TABLEBASE_PROBE_DEPTH_MAX,
+     setSyzygyProbeDepthOption, nullptr, nullptr},
+    {"Syzygy50MoveRule", UciOptionType::CHECK, 1, 0, 1, nullptr, setSyzygy50MoveRuleOption, nullptr},
+#endif
 };
 
 static void printOptions() {

@@ -6,6 +6,7 @@
 #include "front/front.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
+#include "search/tablebase.h"
 
 namespace varno {
 
@@ -45,6 +46,8 @@ static void printInfoLine(Move head, float score, int depth, int multipv, uint64
     out += writeScore(out, 32, head, score);
     out += sprintf(out, " time %lld nodes %llu nps %llu", static_cast<long long>(elapsed / 1000),
                    static_cast<unsigned long long>(nodes), static_cast<unsigned long long>(nps));
+    if (tablebaseMen != 0)
+        out += sprintf(out, " tbhits %llu", static_cast<unsigned long long>(tablebaseHits()));
     int count = isNoMove(head) ? 0 : principalVariation(head, variation, INFO_PV_MOVES);
     if (count > 0) out += sprintf(out, " pv");
     char coordinate[COORDINATE_ROOM];

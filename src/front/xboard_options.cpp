@@ -8,6 +8,7 @@
 #include "book/book.h"
 #include "front/commands.h"
 #include "front/front.h"
+#include "search/tablebase.h"
 
 namespace varno {
 
@@ -31,10 +32,20 @@ void setLimitStrength(int on) { strengthLimited = on != 0; }
 int eloValue() { return strengthElo; }
 void setElo(int elo) { strengthElo = elo; }
 
+int probeDepthValue() { return tablebaseProbeDepth; }
+void setProbeDepth(int plies) { tablebaseProbeDepth = plies; }
+int rule50Value() { return tablebaseRule50 ? 1 : 0; }
+void setRule50(int on) { tablebaseRule50 = on != 0; }
+
+// The tables' folders come with "egtpath syzygy DIR" (the egt feature).
 const XboardOption XBOARD_OPTIONS[] = {
     {"Limit Strength", CHECK_OPTION, 0, 1, limitStrengthValue, setLimitStrength, nullptr},
     {"Elo", SPIN_OPTION, LEVEL_ELO_MIN, LEVEL_ELO_MAX, eloValue, setElo, nullptr},
     {POLYGLOT_OPTION_NAME, FILE_OPTION, 0, 0, nullptr, nullptr, changePolyglotBook},
+#if VARNO_TABLEBASES
+    {"Syzygy Probe Depth", SPIN_OPTION, 1, TABLEBASE_PROBE_DEPTH_MAX, probeDepthValue, setProbeDepth, nullptr},
+    {"Syzygy 50 Move Rule", CHECK_OPTION, 0, 1, rule50Value, setRule50, nullptr},
+#endif
 };
 
 // Room for a name, "=" and a file name as long as the Polyglot book takes.

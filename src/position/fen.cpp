@@ -1,6 +1,7 @@
 // Setting up the position from a FEN text.
 //
-// Only the board, side, castling and en-passant fields are read.  Besides
+// The board, side, castling, en-passant and half-move clock fields are
+// read; the clock then counts on through the game's moves.  Besides
 // an unknown character (in the board, or as the side to move), the set-up
 // refuses every text that would not fit the record or that make/unmake
 // could not take back exactly: ranks of more than eight squares, more than
@@ -136,6 +137,27 @@ bool reachableMaterial(Position* pos) {
     return true;
 }
 
+// The half-move clock field: a whole number of plies since the last
+// capture or pawn move.  Anything else, or a count beyond any game's,
+// leaves the clock at 0.
+constexpr int LARGEST_HALFMOVE_CLOCK = 9999;
+
+int readHalfmoveClock(const unsigned char* p) {
+    int clock = 0;
+    const unsigned char* start = p;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        clock = clock * 10 + (*p - '0');
+        if (clock > LARGEST_HALFMOVE_CLOCK) return 0;
+    }
+    if (p == start || (*p != 0 && !isBlank(*p))) return 0;
+    return clock;
+}
+
+inline const unsigned char* skipField(const unsigned char* p) {
+    while (*p != 0 && !isBlank(*p)) ++p;
+    return skipBlanks(p);
+}
+
 }  // namespace
 
 int setupFromFen(const char* fen) {
@@ -159,7 +181,11 @@ int setupFromFen(const char* fen) {
             pos->castling = readCastling(p);
             while (*p != 0 && !isBlank(*p)) ++p;
             p = skipBlanks(p);
-            if (*p != 0) pos->epSquare = readEnPassant(pos, p);
+            if (*p != 0) {
+                pos->epSquare = readEnPassant(pos, p);
+                p = skipField(p);
+                if (*p != 0) pos->halfmoveClock = readHalfmoveClock(p);
+            }
         }
     }
     pos->castling = supportedCastling(pos, pos->castling);

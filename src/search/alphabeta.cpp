@@ -8,6 +8,7 @@
 #include "movegen/movegen.h"
 #include "position/settings.h"
 #include "search/search.h"
+#include "search/tablebase.h"
 
 namespace varno {
 
@@ -119,6 +120,14 @@ inline int extension(const Move& m, int depth, bool fewMoves) {
     return ext;
 }
 
+// A table result into the transposition table: the window each bound
+// needs, and for a draw an entry valid at every depth.
+void storeTablebaseResult(Position* pos, int depth, float v, int bound) {
+    if (bound == BOUND_LOWER) hashStore(pos, depth, v, -MATE_SCORE, v, Move{}, false);
+    else if (bound == BOUND_UPPER) hashStore(pos, depth, v, v, MATE_SCORE, Move{}, false);
+    else hashStore(pos, depth, v, -MATE_SCORE, MATE_SCORE, Move{}, true);
+}
+
 }  // namespace
 
 uint64_t searchNodeStop = UINT64_MAX;
@@ -173,6 +182,18 @@ float alphaBeta(SearchThread* t, int nullReduction, bool verify, float alpha, fl
                 if (s > alpha) nullReduction = 0;
                 break;
             default: break;
+        }
+    }
+
+    // Endgame tables, right after a capture or a pawn move: a result they
+    // know ends the node, stored as the bound it is (a win may still be a
+    // mate, a loss being mated); a draw holds at every depth.
+    if (tablebaseNodeWanted(pos, depth)) {
+        float v;
+        int bound;
+        if (probeTablebase(pos, &v, &bound)) {
+            if (!stopRaised(t)) storeTablebaseResult(pos, depth, v, bound);
+            return v;
         }
     }
 

@@ -10,6 +10,7 @@
 #include "movegen/movegen.h"
 #include "position/settings.h"
 #include "search/search.h"
+#include "search/tablebase.h"
 
 namespace varno {
 
@@ -167,6 +168,7 @@ void iterate(int maxDepth, int firstDepth) {
     startMainSearch();
     searchNodeStop = rootOptions.nodeBudget != 0 ? rootOptions.nodeBudget : UINT64_MAX;
     startRootLines();
+    startTablebaseSearch();
     solutionTime = 0;
     rootBestMove.from = rootBestMove.to = 0;
 
@@ -187,6 +189,8 @@ void iterate(int maxDepth, int firstDepth) {
     Move* end = generateMoves(pos, list);
     Pos += static_cast<uint64_t>(end - list);
     end = restrictRootMoves(list, end);
+    // In the endgame tables only the moves that keep the best result.
+    if (tablebaseMen != 0) end = rankRootByTablebase(pos, list, end);
     sortMoves(list, end, pos->sideToMove, SORTED_MOVES);
 
     searchStartTime = clockMicros();

@@ -4,6 +4,7 @@
 
 #include "movegen/movegen.h"
 #include "search/search.h"
+#include "search/tablebase.h"
 
 namespace varno {
 
@@ -209,6 +210,7 @@ static void logThinking(float score, int depth, int64_t elapsed) {
 }
 
 void printThinking(Move head, float score, int depth) {
+    score = tablebaseShownScore(head, score);
     variationText(head, variationBuffer);
     const int64_t now = clockMicros();
     // UCI's reporter counts from searchStartTime; the xboard line and the
@@ -223,8 +225,15 @@ void printThinking(Move head, float score, int depth) {
     logThinking(score, depth, elapsed);
 }
 
-void printRootLines(const RootLine* lines, int count) {
+void printRootLines(const RootLine* shown, int count) {
     if (count < 1) return;
+    // A root the tables ranked shows their result for each line.
+    RootLine lines[MAX_ROOT_LINES];
+    if (count > MAX_ROOT_LINES) count = MAX_ROOT_LINES;
+    for (int i = 0; i < count; i++) {
+        lines[i] = shown[i];
+        lines[i].score = tablebaseShownScore(lines[i].move, lines[i].score);
+    }
     if (!linesReporter) {
         printThinking(lines[0].move, lines[0].score, lines[0].depth);
         return;
@@ -239,6 +248,7 @@ void printRootLines(const RootLine* lines, int count) {
 
 void postThinking(Move head, float score, int depth) {
     if (!postEnabled || thinkingReporter) return;
+    score = tablebaseShownScore(head, score);
     variationText(head, variationBuffer);
     printThinkingLine(&position, head, score, depth, clockMicros() - thinkingStartTime);
 }
