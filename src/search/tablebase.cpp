@@ -342,8 +342,8 @@ const char* setTablebasePath(const char* path) {
     if (scan.tables == 0)
         n = snprintf(report, sizeof report, "no Syzygy tables found in %s: tablebases off", path);
     else
-        n = snprintf(report, sizeof report, "Syzygy tablebases: %d WDL tables, up to %d men (TB_LARGEST %d)",
-                     scan.tables, tablebaseMen, largest);
+        n = snprintf(report, sizeof report, "Syzygy tablebases: %d WDL table%s, up to %d men (TB_LARGEST %d)",
+                     scan.tables, scan.tables == 1 ? "" : "s", tablebaseMen, largest);
     if (scan.skipped > 0 && n > 0 && static_cast<size_t>(n) < sizeof report)
         snprintf(report + n, sizeof report - static_cast<size_t>(n), "; skipped %s", scan.skippedText);
 #else

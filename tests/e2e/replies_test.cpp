@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "search/tablebase.h"
 #include "test_support.h"
 
 using varno_test::BANNER;
@@ -116,7 +117,10 @@ const ReplyCase REPLY_CASES[] = {
      "rating 2000 1800\nhint\nbk\ndraw\nics freechess.org\npause\nresume\n"
      "egtpath syzygy /tb\nexclude e2e4\ninclude all\nsetscore 35 12\nlift e2\nput e4\n"
      "hover e4\nrating 2000 1800 ping 1\n",
-     std::string(15, '\n')},
+     // A build with Syzygy tablebase support reads the tables' folders.
+     varno::TABLEBASES_BUILT
+         ? std::string(8, '\n') + "no Syzygy tables found in /tb: tablebases off" + std::string(9, '\n')
+         : std::string(15, '\n')},
     // The protocol expects no answer to "cores" and "memory"; what they
     // cannot read gets a usage line.
     {"CoresAndMemory",

@@ -51,6 +51,23 @@ std::string runEngine(const std::string& input, const std::string& args = "",
 
 // The banner printed at every start.
 extern const char* const BANNER;
+// What a build with Syzygy tablebase support adds to the feature list: the
+// egt feature and the tables' options (empty in a build without).
+#if VARNO_TABLEBASES
+#define VARNO_TEST_EGT_FEATURE "feature egt=\"syzygy\"\n"
+#define VARNO_TEST_TABLEBASE_OPTION_FEATURES \
+    "feature option=\"Syzygy Probe Depth -spin 1 1 64\"\n" \
+    "feature option=\"Syzygy 50 Move Rule -check 1\"\n"
+#define VARNO_TEST_TABLEBASE_UCI_OPTIONS \
+    "option name SyzygyPath type string default <empty>\n" \
+    "option name SyzygyProbeDepth type spin default 1 min 1 max 64\n" \
+    "option name Syzygy50MoveRule type check default true\n"
+#else
+#define VARNO_TEST_EGT_FEATURE ""
+#define VARNO_TEST_TABLEBASE_OPTION_FEATURES ""
+#define VARNO_TEST_TABLEBASE_UCI_OPTIONS ""
+#endif
+
 // The reply to "protover 2": the feature list, in its order.
 inline const char* const FEATURE_LIST =
     "feature ping=1\n"
@@ -70,9 +87,11 @@ inline const char* const FEATURE_LIST =
     "feature nps=1\n"
     "feature smp=1\n"
     "feature memory=1\n"
+    VARNO_TEST_EGT_FEATURE
     "feature option=\"Limit Strength -check 0\"\n"
     "feature option=\"Elo -spin 1900 1100 1900\"\n"
     "feature option=\"Polyglot Book -file \"\n"
+    VARNO_TEST_TABLEBASE_OPTION_FEATURES
     "feature done=1\n\n";
 
 }  // namespace varno_test
