@@ -4,9 +4,10 @@
 // What the library does and does not do, and how the prober deals with it:
 // - tb_init scans the folders of a path for the tables' names, keeps the
 //   files it finds and sets TB_LARGEST; it returns true even when it found
-//   none.  A file whose size is no table's it skips, printing a line of its
-//   own; that line is swallowed here, and the prober's report names the
-//   file instead.
+//   none.  A file whose size is no table's it skips, printing lines of its
+//   own (one "info string Incomplete tablebase file ..." on standard
+//   output, in xboard mode too); those are swallowed here, and the
+//   prober's report names the file instead.
 // - A table is mapped on its first probe, with no lock in Debian's build:
 //   every probe here takes probeMutex, so that the search threads can probe
 //   at once.  A file that is no table of its kind (a DTZ file renamed, a
@@ -192,17 +193,28 @@ void scanPath(const char* path, Scan* scan) {
     }
 }
 
-// tb_init with the library's own lines swallowed: the report says what they
-// would.  No search runs, so nothing else writes to standard output.
+// tb_init with the library's own lines swallowed, on standard output and
+// on standard error: the report says what they would.  No search runs, so
+// nothing else writes meanwhile.
 bool initLibrary(const char* path) {
     fflush(stdout);
-    const int saved = dup(STDOUT_FILENO);
+    fflush(stderr);
     const int null = open("/dev/null", O_WRONLY);
-    if (saved >= 0 && null >= 0) dup2(null, STDOUT_FILENO);
+    const int savedOut = null >= 0 ? dup(STDOUT_FILENO) : -1;
+    const int savedErr = null >= 0 ? dup(STDERR_FILENO) : -1;
+    if (savedOut >= 0) dup2(null, STDOUT_FILENO);
+    if (savedErr >= 0) dup2(null, STDERR_FILENO);
     const bool ok = tb_init(path);
     fflush(stdout);
-    if (saved >= 0 && null >= 0) dup2(saved, STDOUT_FILENO);
-    if (saved >= 0) close(saved);
+    fflush(stderr);
+    if (savedOut >= 0) {
+        dup2(savedOut, STDOUT_FILENO);
+        close(savedOut);
+    }
+    if (savedErr >= 0) {
+        dup2(savedErr, STDERR_FILENO);
+        close(savedErr);
+    }
     if (null >= 0) close(null);
     return ok;
 }

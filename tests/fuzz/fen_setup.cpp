@@ -26,7 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(result == SETUP_OK || result == SETUP_BAD_CHARACTER || result == SETUP_ILLEGAL ||
                result == SETUP_UNREACHABLE);
     checkPositionSound(pos);
-    FUZZ_CHECK(pos->undoTop == pos->undoStack && pos->halfmoveClock == 0);
+    // The half-move clock is the text's whole number of plies, or 0.
+    FUZZ_CHECK(pos->undoTop == pos->undoStack && pos->halfmoveClock >= 0 && pos->halfmoveClock <= 9999);
+    if (result != SETUP_OK) FUZZ_CHECK(pos->halfmoveClock == 0);
     // A refused text leaves the new game, whose moves and search the
     // start position's own input covers: nothing more to try.
     if (result != SETUP_OK) {

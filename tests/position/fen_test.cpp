@@ -73,6 +73,36 @@ TEST_F(Fen, Fields) {
     }
 }
 
+// The half-move clock field sets the fifty-move count; a text without one,
+// or with anything but a whole number of plies, starts it at 0.
+TEST_F(Fen, HalfmoveClock) {
+    struct Case { const char* fen; int clock; };
+    const Case cases[] = {
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 37 60", 37},
+        {"4k3/8/8/8/8/8/8/R3K3 b - - 99", 99},
+        {"4k3/8/8/8/8/8/8/R3K3 w Q -  \t 12  30", 12},
+        {"rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2", 0},
+        {"4k3/8/8/8/8/8/8/R3K3 w - -", 0},
+        {"4k3/8/8/8/8/8/8/R3K3 w - - x5 1", 0},
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 5x 1", 0},
+        {"4k3/8/8/8/8/8/8/R3K3 w - - -3 1", 0},
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 123456789012 1", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        ASSERT_EQ(setupFromFen(c.fen), SETUP_OK);
+        EXPECT_EQ(position.halfmoveClock, c.clock);
+    }
+    // The count goes on from there and starts again at a pawn move.
+    ASSERT_EQ(setupFromFen("4k3/8/8/8/8/8/4P3/R3K3 w - - 37 60"), SETUP_OK);
+    makeMove(&position, varno_test::makeMoveRecord(ROOK, KIND_NORMAL, sq("a1"), sq("a5")));
+    EXPECT_EQ(position.halfmoveClock, 38);
+    unmakeMove(&position);
+    EXPECT_EQ(position.halfmoveClock, 37);
+    makeMove(&position, varno_test::makeMoveRecord(PAWN, KIND_NORMAL, sq("e2"), sq("e3")));
+    EXPECT_EQ(position.halfmoveClock, 0);
+}
+
 TEST_F(Fen, EmptyBoard) {
     // No kings: refused, but the board is parsed and left empty.
     EXPECT_EQ(setupFromFen("8/8/8/8/8/8/8/8 b - -"), SETUP_ILLEGAL);
