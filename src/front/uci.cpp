@@ -104,9 +104,11 @@ static void setBookFileOption(const char* path) {
 }
 static void setMultiPvOption(int64_t lines) { uciMultiPv = static_cast<int>(lines); }
 static void setThreadsOption(int64_t threads) { searchThreadSetting = static_cast<int>(threads); }
+#if VARNO_TABLEBASES
 static void setSyzygyPathOption(const char* path) { printf("info string %s\n", setTablebasePath(path)); }
 static void setSyzygyProbeDepthOption(int64_t plies) { tablebaseProbeDepth = static_cast<int>(plies); }
 static void setSyzygy50MoveRuleOption(bool on) { tablebaseRule50 = on; }
+#endif
 static void setLimitStrengthOption(bool on) { strengthLimited = on; }
 static void setEloOption(int64_t elo) { strengthElo = static_cast<int>(elo); }
 

@@ -32,10 +32,12 @@ void setLimitStrength(int on) { strengthLimited = on != 0; }
 int eloValue() { return strengthElo; }
 void setElo(int elo) { strengthElo = elo; }
 
+#if VARNO_TABLEBASES
 int probeDepthValue() { return tablebaseProbeDepth; }
 void setProbeDepth(int plies) { tablebaseProbeDepth = plies; }
 int rule50Value() { return tablebaseRule50 ? 1 : 0; }
 void setRule50(int on) { tablebaseRule50 = on != 0; }
+#endif
 
 // The tables' folders come with "egtpath syzygy DIR" (the egt feature).
 const XboardOption XBOARD_OPTIONS[] = {

@@ -52,6 +52,8 @@ char currentPath[PATH_ROOM] = "";
 char report[REPORT_ROOM];
 std::atomic<uint64_t> hits{0};
 
+#if VARNO_TABLEBASES
+
 // Material of a side as the tables' names spell it: the count of each of
 // queen, rook, bishop, knight and pawn, in that order.
 constexpr int NAME_PIECES = 5;
@@ -70,8 +72,6 @@ uint32_t signatureOf(const int* white, const int* black) {
         s |= static_cast<uint32_t>(white[i]) << (3 * i) | static_cast<uint32_t>(black[i]) << (15 + 3 * i);
     return s;
 }
-
-#if VARNO_TABLEBASES
 
 pthread_mutex_t probeMutex = PTHREAD_MUTEX_INITIALIZER;
 
@@ -330,7 +330,6 @@ bool tablebaseRootRanked() { return rootRanked; }
 
 const char* setTablebasePath(const char* path) {
     if (path == nullptr || std::strcmp(path, "<empty>") == 0) path = "";
-    refusedCount = 0;
     tablebaseMen = 0;
     if (std::strlen(path) >= PATH_ROOM) {
         currentPath[0] = '\0';
@@ -340,6 +339,7 @@ const char* setTablebasePath(const char* path) {
     }
     snprintf(currentPath, sizeof currentPath, "%s", path);
 #if VARNO_TABLEBASES
+    refusedCount = 0;
     if (path[0] == '\0') {
         initLibrary("");
         snprintf(report, sizeof report, "no Syzygy path: tablebases off");
