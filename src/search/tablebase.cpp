@@ -49,8 +49,13 @@ constexpr int REPORT_ROOM = 1024;
 constexpr int MOST_TABLE_MEN = 7;
 
 char currentPath[PATH_ROOM] = "";
+// Every call into the library holds it.
+pthread_mutex_t probeMutex = PTHREAD_MUTEX_INITIALIZER;
 char report[REPORT_ROOM];
-std::atomic<uint64_t> hits{0};
+// Probes the tables answered, counted under probeMutex like the probes
+// themselves (a plain count: ThreadSanitizer, which cannot look into the
+// library, sees through it that every probe holds the lock).
+uint64_t hits = 0;
 
 #if VARNO_TABLEBASES
 
@@ -73,7 +78,6 @@ uint32_t signatureOf(const int* white, const int* black) {
     return s;
 }
 
-pthread_mutex_t probeMutex = PTHREAD_MUTEX_INITIALIZER;
 
 // The first bytes of every WDL table (the library's magic).
 constexpr unsigned char WDL_MAGIC[4] = {0x71, 0xe8, 0x23, 0x5d};
@@ -204,7 +208,9 @@ bool initLibrary(const char* path) {
     const int savedErr = null >= 0 ? dup(STDERR_FILENO) : -1;
     if (savedOut >= 0) dup2(null, STDOUT_FILENO);
     if (savedErr >= 0) dup2(null, STDERR_FILENO);
+    pthread_mutex_lock(&probeMutex);
     const bool ok = tb_init(path);
+    pthread_mutex_unlock(&probeMutex);
     fflush(stdout);
     fflush(stderr);
     if (savedOut >= 0) {
@@ -318,10 +324,17 @@ bool rootRanked = false;
 
 const char* tablebasePath() { return currentPath; }
 
-uint64_t tablebaseHits() { return hits.load(std::memory_order_relaxed); }
+uint64_t tablebaseHits() {
+    pthread_mutex_lock(&probeMutex);
+    const uint64_t n = hits;
+    pthread_mutex_unlock(&probeMutex);
+    return n;
+}
 
 void startTablebaseSearch() {
-    hits.store(0, std::memory_order_relaxed);
+    pthread_mutex_lock(&probeMutex);
+    hits = 0;
+    pthread_mutex_unlock(&probeMutex);
     rootRanked = false;
     rankedCount = 0;
 }
@@ -371,9 +384,9 @@ bool probeTablebase(const Position* pos, float* score, int* bound) {
     pthread_mutex_lock(&probeMutex);
     const unsigned wdl = tb_probe_wdl(a.white, a.black, a.kings, a.queens, a.rooks, a.bishops,
                                       a.knights, a.pawns, 0, 0, a.ep, a.turn);
+    if (wdl != TB_RESULT_FAILED) hits++;
     pthread_mutex_unlock(&probeMutex);
     if (wdl == TB_RESULT_FAILED) return false;
-    hits.fetch_add(1, std::memory_order_relaxed);
     const int c = resultClass(wdl);
     *score = classScore(c);
     *bound = c == 2 ? BOUND_LOWER : c == 0 ? BOUND_UPPER : BOUND_EXACT;
@@ -440,7 +453,9 @@ Move* rankRootByTablebase(Position* pos, Move* first, Move* last) {
         }
     }
     if (!any) return last;
-    hits.fetch_add(1, std::memory_order_relaxed);
+    pthread_mutex_lock(&probeMutex);
+    hits++;
+    pthread_mutex_unlock(&probeMutex);
 
     int best = -1;
     for (Move* m = first; m < last; ++m)
