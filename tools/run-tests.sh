@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds Varno and runs every test: the release build, then the unit and
+# Builds Varno and runs every test: the release build (with Syzygy
+# tablebase support), the same without tablebase support, then the unit and
 # end-to-end tests again under AddressSanitizer + UndefinedBehaviorSanitizer,
 # then the threaded tests (front end, end-to-end and search) under
 # ThreadSanitizer, then each libFuzzer target (built with clang) for about a
@@ -25,6 +26,7 @@ if ! command -v clang++ >/dev/null; then
 elif [ ! -f "$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a)" ]; then
   missing+=("libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev (libFuzzer's runtime)")
 fi
+[ -f /usr/include/tbprobe.h ] || missing+=("libfathom-dev (Syzygy tablebases)")
 if [ ${#missing[@]} -gt 0 ]; then
   echo "run-tests.sh: missing: ${missing[*]}" >&2
   echo "Install them and libgtest-dev, or run 'bash .ci/run' (as root, on Debian), which" \
@@ -37,7 +39,7 @@ fi
 build() {  # dir, extra cmake arguments...
   local dir=$1; shift
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DVARNO_WERROR=ON -DVARNO_BUILD_TESTS=ON \
-    "$@" >/dev/null
+    -DVARNO_TABLEBASES=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
 }
 
@@ -48,6 +50,12 @@ step() {
 step "release build and tests"
 build build
 ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
+
+# The engine without its one optional library: it builds, offers no
+# tablebase option and answers everything else as with it.
+step "release build and tests without tablebase support"
+build build-notables -DVARNO_TABLEBASES=OFF
+ctest --test-dir build-notables --output-on-failure --no-tests=error -j "$jobs"
 
 step "AddressSanitizer + UndefinedBehaviorSanitizer"
 build build-asan -DVARNO_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNO_CHECK_POSITION=ON

@@ -47,6 +47,8 @@ namespace {
 constexpr int PATH_ROOM = 4096;
 constexpr int REPORT_ROOM = 1024;
 constexpr int MOST_TABLE_MEN = 7;
+// Each folder is searched for some 1500 names: a path of more is refused.
+constexpr int MOST_FOLDERS = 32;
 
 char currentPath[PATH_ROOM] = "";
 // Every call into the library holds it.
@@ -348,6 +350,14 @@ const char* setTablebasePath(const char* path) {
         currentPath[0] = '\0';
         snprintf(report, sizeof report, "Syzygy path longer than %d bytes refused: tablebases off",
                  PATH_ROOM - 1);
+        return report;
+    }
+    int folders = 1;
+    for (const char* c = path; *c != '\0'; c++) folders += *c == ':';
+    if (folders > MOST_FOLDERS) {
+        currentPath[0] = '\0';
+        snprintf(report, sizeof report, "Syzygy path of more than %d folders refused: tablebases off",
+                 MOST_FOLDERS);
         return report;
     }
     snprintf(currentPath, sizeof currentPath, "%s", path);

@@ -119,7 +119,7 @@ const ReplyCase REPLY_CASES[] = {
      "hover e4\nrating 2000 1800 ping 1\n",
      // A build with Syzygy tablebase support reads the tables' folders.
      varno::TABLEBASES_BUILT
-         ? std::string(8, '\n') + "no Syzygy tables found in /tb: tablebases off" + std::string(9, '\n')
+         ? std::string(9, '\n') + "no Syzygy tables found in /tb: tablebases off" + std::string(9, '\n')
          : std::string(15, '\n')},
     // The protocol expects no answer to "cores" and "memory"; what they
     // cannot read gets a usage line.

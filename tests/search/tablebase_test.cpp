@@ -293,6 +293,14 @@ TEST_F(Tablebase, PathChanges) {
     EXPECT_EQ(varno::tablebaseMen, 0);
     EXPECT_FALSE(varno::tablebaseNodeWanted(P(), 256));
 
+    std::string many = TABLES;
+    for (int i = 0; i < 32; i++) many += ":" + TABLES;
+    EXPECT_EQ(std::string(varno::setTablebasePath(many.c_str())),
+              "Syzygy path of more than 32 folders refused: tablebases off");
+    EXPECT_EQ(varno::tablebaseMen, 0);
+    EXPECT_EQ(std::string(varno::setTablebasePath(std::string(5000, 'x').c_str())),
+              "Syzygy path longer than 4095 bytes refused: tablebases off");
+
     EXPECT_EQ(std::string(varno::setTablebasePath("")), "no Syzygy path: tablebases off");
     EXPECT_EQ(std::string(varno::setTablebasePath("<empty>")), "no Syzygy path: tablebases off");
     EXPECT_EQ(varno::tablebaseMen, 0);
