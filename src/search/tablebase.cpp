@@ -298,6 +298,9 @@ unsigned promotionOf(const Move& m) {
     }
 }
 
+// The fifty-move count at which the last zeroing move of a safe win comes.
+constexpr int LAST_SAFE_ZEROING = 99;
+
 // A result of the tables for the side to move as a score class: 2 won, 1
 // drawn, 0 lost, with the fifty-move rule as the option says.
 int resultClass(unsigned wdl) {
@@ -310,13 +313,39 @@ int resultClass(unsigned wdl) {
     }
 }
 
+// The ranks of the root moves: better results rank higher.
+constexpr int RANK_LOSS = 0, RANK_DRAW = 2, RANK_EDGE_WIN = 3, RANK_WIN = 4;
+
+// The rank of a root move from the library's WDL (with the root's
+// fifty-move count already applied) and its DTZ counted from the root, d
+// plies to the capture, pawn move or mate that starts the count again.  A
+// win whose zeroing move comes with the count at 100 is "at the edge": the
+// DTZ tables can be a ply short near a mate (a game kept at the edge all the
+// way was drawn by the rule one ply before the mate), so such a win is
+// taken only when there is no safer one; the moves at the edge all have
+// the same DTZ.  Without the rule every win is a win, every loss a loss.
+int rootRank(unsigned wdl, unsigned d, int clock) {
+    switch (wdl) {
+    case TB_WIN:
+        return !tablebaseRule50 || clock + static_cast<int>(d) <= LAST_SAFE_ZEROING ? RANK_WIN : RANK_EDGE_WIN;
+    case TB_CURSED_WIN: return tablebaseRule50 ? RANK_DRAW : RANK_WIN;
+    case TB_DRAW: return RANK_DRAW;
+    case TB_BLESSED_LOSS: return tablebaseRule50 ? RANK_DRAW : RANK_LOSS;
+    default: return RANK_LOSS;
+    }
+}
+
 #endif  // VARNO_TABLEBASES
 
 inline float classScore(int resultClass) {
     return resultClass == 2 ? TABLEBASE_WIN : resultClass == 0 ? -TABLEBASE_WIN : 0.0f;
 }
 
-// The root moves the tables ranked, with their classes.
+inline float rankScore(int rank) {
+    return rank >= 3 ? TABLEBASE_WIN : rank == 2 ? 0.0f : -TABLEBASE_WIN;
+}
+
+// The root moves the tables ranked, with their ranks.
 Move rankedMoves[MAX_MOVES];
 int rankedClasses[MAX_MOVES];
 int rankedCount = 0;
@@ -437,7 +466,7 @@ Move* rankRootByTablebase(Position* pos, Move* first, Move* last) {
                 if (codeOfTableSquare(TB_GET_FROM(r)) != m->from || codeOfTableSquare(TB_GET_TO(r)) != m->to ||
                     promotionOf(*m) != TB_GET_PROMOTES(r))
                     continue;
-                classes[m - first] = resultClass(TB_GET_WDL(r));
+                classes[m - first] = rootRank(TB_GET_WDL(r), TB_GET_DTZ(r), pos->halfmoveClock);
                 any = true;
             }
         }
@@ -454,7 +483,7 @@ Move* rankRootByTablebase(Position* pos, Move* first, Move* last) {
                                                   0, 0, child.ep, child.turn);
                 pthread_mutex_unlock(&probeMutex);
                 if (wdl != TB_RESULT_FAILED) {
-                    classes[m - first] = 2 - resultClass(wdl);
+                    classes[m - first] = 2 * (2 - resultClass(wdl));
                     any = true;
                 }
             }
@@ -490,7 +519,7 @@ Move* rankRootByTablebase(Position* pos, Move* first, Move* last) {
 float tablebaseShownScore(const Move& head, float score) {
     if (!rootRanked || isMateScore(score)) return score;
     for (int i = 0; i < rankedCount; i++)
-        if (sameMove(rankedMoves[i], head)) return classScore(rankedClasses[i]);
+        if (sameMove(rankedMoves[i], head)) return rankScore(rankedClasses[i]);
     return score;
 }
 

@@ -194,6 +194,24 @@ TEST_F(Tablebase, RootRankingKeepsTheWinWithinTheFiftyMoveRule) {
         EXPECT_EQ(varno::tablebaseShownScore(list[0], 1.5f), WIN);
         EXPECT_EQ(varno::tablebaseShownScore(list[0], 509.0f), 509.0f);
     }
+    // A ply later c7e7 mates only with the count at 100, at the edge of the
+    // rule: still kept, as the only win.  Another ply and no move wins any
+    // more: every move that draws is kept, and shown as a draw.
+    for (const auto& [fen, count] : {std::pair{"8/2R5/1K6/8/8/3k4/8/8 w - - 77 1", 1},
+                                     std::pair{"8/2R5/1K6/8/8/3k4/8/8 w - - 78 1", 0}}) {
+        varno_test::setupFen(fen);
+        varno::Move list[varno::MAX_MOVES];
+        varno::Move* end = varno::generateMoves(P(), list);
+        varno::Move* kept = varno::rankRootByTablebase(P(), list, end);
+        if (count == 1) {
+            ASSERT_EQ(kept - list, 1) << fen;
+            EXPECT_EQ(coordinate(list[0]), "c7e7");
+            EXPECT_EQ(varno::tablebaseShownScore(list[0], 1.5f), WIN);
+        } else {
+            EXPECT_GT(kept - list, 10) << fen;
+            EXPECT_EQ(varno::tablebaseShownScore(list[0], 1.5f), 0.0f);
+        }
+    }
     // Without the rule every move that wins at all is kept.
     varno::tablebaseRule50 = false;
     varno_test::setupFen(cases[0].fen);
