@@ -5,10 +5,12 @@ analysis of drawn 4-man positions.
 
     PYTHONPATH=/path/to/python-chess tools/tablebase_games.py \
         --varno build/varno --tables DIR [--games-per-ending 5] [--movetime 0.1]
+        [--endings KQvKR,KRvKP,KBNvK,KPvK]
 
 The start positions are drawn at random (seeded) from positions that the
 tables call won for the side to move within the fifty-move rule, with at
-least --min-dtz plies to the next capture, pawn move or mate; Varno has the
+least --min-dtz plies to the next capture, pawn move or mate (--min-dtz-pawn
+for KPvK, whose count starts again at every pawn move); Varno has the
 winning side.  A game ends in mate, a draw by rule (fifty moves, threefold,
 material) or after --max-plies.  It prints one line per game and the
 totals; python-chess's own prober (chess.syzygy) chooses the positions.
@@ -35,7 +37,7 @@ ENDINGS = {
 DRAWN = [
     "8/8/4k3/8/8/3K4/3R4/6r1 w - - 0 1",        # KRvKR
     "8/8/8/3k4/8/8/3P4/3K4 b - - 0 1",         # KPvK, the defender in front
-    "8/8/8/4k3/8/2B5/8/K6b w - - 0 1",         # KBvKB
+    "8/8/8/4k3/8/1B6/8/K6b w - - 0 1",         # KBvKB
     "8/8/8/8/2k5/8/1p6/1K2N3 w - - 0 1",       # KNvKP
     "7k/8/6KP/8/8/8/8/8 b - - 0 1",           # rook's pawn, the king in the corner
 ]
@@ -101,6 +103,9 @@ def main():
     parser.add_argument("--games-per-ending", type=int, default=5)
     parser.add_argument("--movetime", type=float, default=0.1)
     parser.add_argument("--min-dtz", type=int, default=20)
+    # A pawn ending's count starts again at every pawn move: its DTZ is small.
+    parser.add_argument("--min-dtz-pawn", type=int, default=5)
+    parser.add_argument("--endings", default=",".join(ENDINGS))
     parser.add_argument("--max-plies", type=int, default=300)
     parser.add_argument("--seed", type=int, default=27)
     args = parser.parse_args()
@@ -113,9 +118,10 @@ def main():
     opponent.configure({"Threads": 1, "Hash": 16})
 
     converted = played = 0
-    for ending in ENDINGS:
+    for ending in args.endings.split(","):
+        min_dtz = args.min_dtz_pawn if ending == "KPvK" else args.min_dtz
         for _ in range(args.games_per_ending):
-            board = random_position(rng, ending, tables, args.min_dtz)
+            board = random_position(rng, ending, tables, min_dtz)
             start = board.fen()
             dtz = tables.probe_dtz(board)
             end, plies = play(varno, opponent, board, args.movetime, args.max_plies)
