@@ -106,6 +106,8 @@ def main():
     # A pawn ending's count starts again at every pawn move: its DTZ is small.
     parser.add_argument("--min-dtz-pawn", type=int, default=5)
     parser.add_argument("--endings", default=",".join(ENDINGS))
+    # The same games with Varno playing without its tables, for comparison.
+    parser.add_argument("--varno-without-tables", action="store_true")
     parser.add_argument("--max-plies", type=int, default=300)
     parser.add_argument("--seed", type=int, default=27)
     args = parser.parse_args()
@@ -113,7 +115,7 @@ def main():
     rng = random.Random(args.seed)
     tables = chess.syzygy.open_tablebase(args.tables)
     varno = chess.engine.SimpleEngine.popen_uci(args.varno)
-    varno.configure({"SyzygyPath": args.tables, "OwnBook": False})
+    varno.configure({"SyzygyPath": "" if args.varno_without_tables else args.tables, "OwnBook": False})
     opponent = chess.engine.SimpleEngine.popen_uci(args.opponent)
     opponent.configure({"Threads": 1, "Hash": 16})
 
