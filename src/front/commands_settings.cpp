@@ -86,13 +86,15 @@ static void joinArguments(char** args, char* out, size_t room) {
 }
 
 // The Polyglot book changes only while the search thread is idle: a running
-// search is stopped (in normal mode its move so far is played), and an
-// analysis starts again with the new book.
+// search is stopped (in normal mode its move so far is played), a search
+// woken but not started yet runs with the new book, and an analysis starts
+// again with it.
 const char* changePolyglotBook(const char* path, bool* failed) {
     const bool analysing = settings.mode == MODE_ANALYZE && !isSearchIdle();
-    stopSearch();
+    const bool held = stopSearch();
     const char* report = setPolyglotBook(path, failed);
     if (analysing) restartAnalysis();
+    else if (held) wakeSearch();
     return report;
 }
 
