@@ -63,12 +63,28 @@ static void searchGame(bool firstIterationOnly) {
     iterate(depth, std::min(depth, FIRST_ITERATION_DEPTH));
 }
 
+// Fewer threads than asked for (the machine had no thread or no memory
+// for the others) is said once, before the search's result, and again
+// only when the shortfall changes.
+static void sayMissingHelpers(int threads) {
+    static int said = 0;
+    const int missing = missingHelpers();
+    if (missing == said) return;
+    said = missing;
+    if (missing == 0) return;
+    if (uciMode)
+        printf("info string only %d of %d threads search: no memory for more\n", threads - missing, threads);
+    else
+        printf("\nonly %d of %d threads search: no memory for more\n", threads - missing, threads);
+}
+
 // One search of the game, on node time after "nps": the node time it has
 // searched joins the game's, which the clocks are charged with.
 static void runGameSearch(bool firstIterationOnly) {
     searchNodeRate = settings.nodeRate;
     rootOptions = threadRootOptions;
     searchGame(firstIterationOnly);
+    sayMissingHelpers(rootOptions.threads);
     rootOptions = DEFAULT_ROOT_OPTIONS;
     if (searchNodeRate != 0) nodeTimeSpent += nodeTime(moves + qMoves, searchNodeRate);
     searchNodeRate = 0;
@@ -145,7 +161,10 @@ static bool haltSearch(Pending pending) {
         if (pending == Pending::WITHDRAW) moveNowPending = false;
     }
     while (searchState != SEARCH_IDLE) {
-        if (searchState == SEARCH_RUNNING) abortSearch.store(1);
+        if (searchState == SEARCH_RUNNING) {
+            abortSearch.store(1);
+            raiseHelperStops();
+        }
         waitBriefly();
     }
     pthread_mutex_unlock(&searchMutex);
