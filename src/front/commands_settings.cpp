@@ -14,13 +14,15 @@
 
 namespace varno {
 
-// A leading decimal integer, as "%lld" reads it but saturating instead of
-// overflowing; false when the text does not start with one.
+// A decimal integer, as "%lld" reads it but saturating instead of
+// overflowing; false when the text does not start with one.  Without rest
+// the number must be the whole word ("4x" and "1.5" are no numbers); with
+// rest it is a leading number and *rest the text after it.
 static bool readInteger(const char* text, int64_t* value, const char** rest = nullptr) {
     if (text == nullptr) return false;
     char* end;
     long long number = strtoll(text, &end, 10);
-    if (end == text) return false;
+    if (end == text || (rest == nullptr && *end != '\0')) return false;
     *value = number;
     if (rest != nullptr) *rest = end;
     return true;
@@ -342,7 +344,8 @@ void levelCommand(const char* moves, const char* time, const char* increment) {
     forgetGuiClock();
     settings.moveTime = 0;
     int64_t number = 0, minutes = 0, seconds = -1;
-    readInteger(moves, &number);
+    const char* afterMoves;
+    readInteger(moves, &number, &afterMoves);
     const char* colon = time;
     bool timeGiven = readInteger(time, &minutes, &colon);
     bool secondsGiven = timeGiven && *colon == ':' && readInteger(colon + 1, &seconds);

@@ -129,6 +129,13 @@ const ReplyCase REPLY_CASES[] = {
      "\n\nusage: memory <MBytes for all tables together>\n\n"
      "\n\nusage: memory <MBytes for all tables together>\n\n"
      "\n\nusage: memory <MBytes for all tables together>\n\n"},
+    // A number with anything after it is no number: "cores", "nps" and
+    // "debug" answer with their usage line, "sd" and "time" (which have
+    // none) do nothing, as for any other text they cannot read.
+    {"NumbersAreWholeWords", "cores 4x\ncores 1.5\nnps 1000x\ndebug 3x\nsd 4x\ntime 100x\nsd 5\n",
+     "\n\nusage: cores <threads>\n\n\n\nusage: cores <threads>\n\n"
+     "\n\nusage: nps <nodes per second>\n\n"
+     "\n\ndebug: wrong parameter\n\n\n\n\n\ndepth set to 5\n\n"},
     {"LevelAndTime", "level 40 5 0\ntime 30000\ntime 5000\nlevel 40 5\n",
      "\n\n\n\n\nusage: level <moves> <time> <increment>\n\n"},
     {"SetboardUsage", "setboard\n", "\n\nusage: setboard <fen-board-position>\n\n"},
