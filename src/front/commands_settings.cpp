@@ -173,8 +173,13 @@ char** memoryCommand(char** args) {
         puts("\nusage: memory <MBytes for all tables together>\n");
         return nullptr;
     }
+    // More than the machine has is capped at what it has, and said.
+    const double machine = static_cast<double>(physicalMemoryBytes());
+    const bool capped = mbytes * BYTES_PER_MBYTE > machine;
+    if (capped)
+        printf("\nmemory capped at %.0f MBytes, what the machine has\n\n", std::floor(machine / BYTES_PER_MBYTE));
     const bool held = stopSearch();
-    memoryShareBytes = mbytes * BYTES_PER_MBYTE;
+    memoryShareBytes = capped ? machine : mbytes * BYTES_PER_MBYTE;
     sizeHashTable(shareOf(memoryShareBytes * HASH_TABLE_REQUEST / REQUESTS_TOTAL));
     sizeCachesForShare();
     if (held) wakeSearch();
