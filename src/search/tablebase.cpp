@@ -11,9 +11,11 @@
 // - A table is mapped on its first probe, with no lock in Debian's build:
 //   every probe here takes probeMutex, so that the search threads can probe
 //   at once.  A file that is no table of its kind (a DTZ file renamed, a
-//   wrong magic) fails that probe, and every later one; the prober reads the
-//   first bytes of every file itself, counts only real WDL tables, and never
-//   asks the library about the material of one it refused.
+//   wrong magic) fails the probe that maps it, with "Corrupted table." on
+//   standard error; the prober reads the first bytes of every file itself,
+//   counts only real WDL tables, and never asks the library about the
+//   material of one it refused (a probe of other material can still reach
+//   it through a capture, and fails).
 // - tb_probe_wdl answers only for a half-move clock of 0 and no castling
 //   rights; tb_probe_root is not thread safe and runs only at the root of a
 //   search, before its helpers start.  The library asserts on positions no
