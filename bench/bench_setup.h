@@ -5,8 +5,10 @@
 
 #include "book/book.h"
 #include "eval/eval.h"
-#include "front/front.h"
-#include "search/search.h"
+#include "front/engine_main.h"
+#include "position/position.h"
+#include "search/gamelog.h"
+#include "search/thinking.h"
 
 inline void prepareBenchEngine() {
     varno::initEvalTables();

@@ -16,9 +16,13 @@
 #include "bench_setup.h"
 #include "book/book.h"
 #include "eval/eval.h"
-#include "front/front.h"
+#include "front/bench.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "search/iterate.h"
+#include "search/multipv.h"
+#include "search/newgame.h"
+#include "search/threads.h"
+#include "search/timeman.h"
 
 using namespace varno;
 

@@ -5,6 +5,9 @@
 #include <cctype>
 #include <cstring>
 
+#include "search/threads.h"
+
+
 namespace varno {
 
 void startPgn(PgnReader* reader, const char* text, size_t size) {

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "search/threads.h"
+
+
 namespace varno {
 
 struct PgnGame {

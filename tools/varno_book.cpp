@@ -19,8 +19,9 @@
 
 #include "book/book.h"
 #include "movegen/movegen.h"
-#include "pgn_reader.h"
 #include "position/position.h"
+#include "search/threads.h"
+#include "pgn_reader.h"
 
 using namespace varno;
 

@@ -29,7 +29,6 @@ void loadBook();
 int compareBookEntries(const void* a, const void* b);
 Move* bookMoves(Position* pos, Move* list);
 Move chooseBookMove(Move* list, Move* end);
-void rewriteBook();
 
 // --- Book file helpers (book_file.cpp) ---------------------------------------
 constexpr const char BOOK_FILE_NAME[] = "openings.bin";
@@ -76,7 +75,17 @@ extern int bookLeafCount;
 // Set when the position table is full: the walk unwinds without scoring more.
 extern bool bookWalkStopped;
 
-float bookMinimax(Position* pos, BookEntry* out, int64_t* written);
+// The value, for its side to move, of a position where the book ends: a
+// search of it, which the caller hands the walk (the search sits above the
+// book).  The walk has made the book line on the game position.
+using BookLeafSearch = float (*)(Position* pos);
+// The value of the position for its side to move, by negamax over its book
+// moves and the leaf searches below them; every position scored is
+// appended to out.
+float bookMinimax(Position* pos, BookEntry* out, int64_t* written, BookLeafSearch search);
+// "minmaxbook": rescores every line of the loaded book from the game
+// position and writes the book to REWRITTEN_BOOK_FILE_NAME.
+void rewriteBook(BookLeafSearch search);
 
 // --- Polyglot books (polyglot_*.cpp) -----------------------------------------
 // The opening books most users have: 16-byte big-endian records (key, move,

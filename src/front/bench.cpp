@@ -4,10 +4,16 @@
 #include <cstdio>
 
 #include "book/book.h"
-#include "front/front.h"
+#include "front/bench.h"
+#include "front/search_thread.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "position/settings.h"
+#include "search/iterate.h"
+#include "search/newgame.h"
+#include "search/thinking.h"
+#include "search/threads.h"
+#include "search/timeman.h"
 
 namespace varno {
 

@@ -5,15 +5,18 @@
 
 #include "book/book.h"
 #include "eval/eval.h"
-#include "front/commands.h"
-#include "front/front.h"
+#include "front/bench.h"
+#include "search/book_rescore.h"
+#include "front/commands_developer.h"
+#include "front/search_thread.h"
+#include "front/test_suite.h"
 #include "movegen/movegen.h"
 
 namespace varno {
 
 char** minmaxbookCommand(char**) {
     stopSearchAndDrop();
-    rewriteBook();
+    rescoreBook();
     return nullptr;
 }
 

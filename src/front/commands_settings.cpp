@@ -7,10 +7,21 @@
 
 #include "book/book.h"
 #include "eval/eval.h"
-#include "front/commands.h"
-#include "front/front.h"
+#include "front/commands_game.h"
+#include "front/commands_settings.h"
+#include "front/engine_main.h"
 #include "front/game_log_control.h"
-#include "search/search.h"
+#include "front/interpret.h"
+#include "front/move_time_guard.h"
+#include "front/polyglot_option.h"
+#include "front/search_thread.h"
+#include "front/strength.h"
+#include "position/settings.h"
+#include "search/gamelog.h"
+#include "search/thinking.h"
+#include "search/threads.h"
+#include "search/timeman.h"
+#include "search/ttable.h"
 
 namespace varno {
 

@@ -6,13 +6,24 @@
 #include <sched.h>
 #include <unistd.h>
 
-#include "front/front.h"
-#include "front/input_loop.h"
+#include "front/commands_game.h"
+#include "front/game_board.h"
 #include "front/game_log_control.h"
+#include "front/input_loop.h"
+#include "front/interpret.h"
 #include "front/move_time_guard.h"
+#include "front/ponder.h"
+#include "front/search_thread.h"
+#include "front/uci.h"
+#include "front/uci_go.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "position/relaxed_atomic.h"
+#include "position/settings.h"
+#include "position/units.h"
+#include "search/iterate.h"
+#include "search/newgame.h"
+#include "search/timeman.h"
 
 namespace varno {
 

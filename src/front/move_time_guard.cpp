@@ -25,9 +25,14 @@
 // guard hands it in place of watching the wall clock.
 #include <algorithm>
 
-#include "front/front.h"
 #include "front/move_time_guard.h"
-#include "search/search.h"
+#include "front/search_thread.h"
+#include "front/uci.h"
+#include "position/relaxed_atomic.h"
+#include "position/settings.h"
+#include "position/units.h"
+#include "search/threads.h"
+#include "search/timeman.h"
 
 namespace varno {
 

@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "book/book.h"
-#include "front/front.h"
+#include "front/polyglot_option.h"
+#include "position/position.h"
 
 namespace varno {
 

@@ -15,10 +15,19 @@
 #include <cstdio>
 
 #include "book/book.h"
-#include "front/front.h"
+#include "front/game_board.h"
 #include "front/move_time_guard.h"
+#include "front/ponder.h"
+#include "front/search_thread.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "position/relaxed_atomic.h"
+#include "position/settings.h"
+#include "search/gamelog.h"
+#include "search/iterate.h"
+#include "search/newgame.h"
+#include "search/thinking.h"
+#include "search/threads.h"
+#include "search/timeman.h"
 
 namespace varno {
 

@@ -14,10 +14,20 @@
 #include <ctime>
 #include <pthread.h>
 
-#include "front/front.h"
+#include "front/commands_settings.h"
 #include "front/game_log_control.h"
 #include "front/move_time_guard.h"
-#include "search/search.h"
+#include "front/search_thread.h"
+#include "front/strength.h"
+#include "front/uci.h"
+#include "position/position.h"
+#include "position/relaxed_atomic.h"
+#include "position/settings.h"
+#include "search/gamelog.h"
+#include "search/iterate.h"
+#include "search/multipv.h"
+#include "search/threads.h"
+#include "search/timeman.h"
 
 namespace varno {
 

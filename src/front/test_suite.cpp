@@ -5,10 +5,16 @@
 #include <cstring>
 
 #include "book/book.h"
-#include "front/front.h"
+#include "front/search_thread.h"
+#include "front/test_suite.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "position/settings.h"
+#include "search/gamelog.h"
+#include "search/iterate.h"
+#include "search/newgame.h"
+#include "search/thinking.h"
+#include "search/timeman.h"
 
 namespace varno {
 

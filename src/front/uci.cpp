@@ -11,8 +11,22 @@
 
 #include "book/book.h"
 #include "eval/eval.h"
-#include "front/front.h"
-#include "search/search.h"
+#include "front/commands_game.h"
+#include "front/engine_main.h"
+#include "front/polyglot_option.h"
+#include "front/search_thread.h"
+#include "front/strength.h"
+#include "front/uci.h"
+#include "front/uci_go.h"
+#include "front/uci_info.h"
+#include "front/uci_position.h"
+#include "position/settings.h"
+#include "search/multipv.h"
+#include "search/newgame.h"
+#include "search/thinking.h"
+#include "search/threads.h"
+#include "search/timeman.h"
+#include "search/ttable.h"
 
 namespace varno {
 

@@ -15,10 +15,20 @@
 #include <cstring>
 #include <sched.h>
 
-#include "front/front.h"
 #include "front/move_time_guard.h"
+#include "front/search_thread.h"
+#include "front/strength.h"
+#include "front/uci_go.h"
+#include "front/uci_position.h"
 #include "movegen/movegen.h"
-#include "search/search.h"
+#include "position/position.h"
+#include "position/settings.h"
+#include "position/units.h"
+#include "search/iterate.h"
+#include "search/newgame.h"
+#include "search/thinking.h"
+#include "search/threads.h"
+#include "search/timeman.h"
 
 namespace varno {
 

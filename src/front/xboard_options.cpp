@@ -6,8 +6,10 @@
 #include <cstring>
 
 #include "book/book.h"
-#include "front/commands.h"
-#include "front/front.h"
+#include "front/commands_settings.h"
+#include "front/polyglot_option.h"
+#include "front/strength.h"
+#include "front/xboard_options.h"
 
 namespace varno {
 

@@ -6,8 +6,14 @@
 
 #include "eval/eval.h"
 #include "movegen/movegen.h"
+#include "position/position.h"
 #include "position/settings.h"
-#include "search/search.h"
+#include "position/units.h"
+#include "search/alphabeta.h"
+#include "search/quiesce.h"
+#include "search/threads.h"
+#include "search/timeman.h"
+#include "search/ttable.h"
 
 namespace varno {
 
@@ -66,7 +72,7 @@ bool nullMoveCutoff(SearchThread* t, bool verify, float beta, int depth, int red
 // treated as plain piece moves, so their child key can be wrong; that only
 // costs a useless probe.  Only the entry's score is used, never its move:
 // the entry is judged by its check alone, which with several threads also
-// covers its data (search.h).
+// covers its data (ttable.h).
 bool preCut(Position* pos, const Move* first, const Move* last, float alpha, float beta,
             int depth, float* value) {
     const uint64_t key = pos->keys.hashKey;

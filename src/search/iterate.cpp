@@ -8,8 +8,20 @@
 #include "book/book.h"
 #include "eval/eval.h"
 #include "movegen/movegen.h"
+#include "position/position.h"
+#include "position/relaxed_atomic.h"
 #include "position/settings.h"
-#include "search/search.h"
+#include "position/units.h"
+#include "search/alphabeta.h"
+#include "search/gamelog.h"
+#include "search/iterate.h"
+#include "search/level_choice.h"
+#include "search/multipv.h"
+#include "search/quiesce.h"
+#include "search/thinking.h"
+#include "search/threads.h"
+#include "search/timeman.h"
+#include "search/ttable.h"
 
 namespace varno {
 

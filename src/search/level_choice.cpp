@@ -2,8 +2,9 @@
 // up to a margin on every line's score, so that a move close to the best is
 // often played, one far below it rarely or never.  Its mistakes are those of
 // a player who misjudges moves that look alike, not blunders at random.
-#include "front/front.h"
-#include "search/search.h"
+#include "search/level_choice.h"
+#include "search/multipv.h"
+#include "search/timeman.h"
 
 namespace varno {
 

@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "search/search.h"
+#include "position/position.h"
+#include "position/units.h"
+#include "search/multipv.h"
 
 namespace varno {
 

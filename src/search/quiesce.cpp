@@ -8,8 +8,11 @@
 #include "eval/eval.h"
 #include "movegen/attack_rays.h"
 #include "movegen/movegen.h"
+#include "position/position.h"
 #include "position/settings.h"
-#include "search/search.h"
+#include "search/alphabeta.h"
+#include "search/quiesce.h"
+#include "search/threads.h"
 
 namespace varno {
 

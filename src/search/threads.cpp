@@ -25,8 +25,13 @@
 
 #include "eval/eval.h"
 #include "movegen/movegen.h"
+#include "position/position.h"
 #include "position/settings.h"
-#include "search/search.h"
+#include "position/units.h"
+#include "search/alphabeta.h"
+#include "search/iterate.h"
+#include "search/newgame.h"
+#include "search/threads.h"
 
 namespace varno {
 

@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <sys/time.h>
 
+#include "position/relaxed_atomic.h"
 #include "position/settings.h"
-#include "search/search.h"
+#include "position/units.h"
+#include "search/threads.h"
+#include "search/timeman.h"
 
 namespace varno {
 

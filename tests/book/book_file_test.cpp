@@ -2,6 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "book/book.h"
+#include "search/threads.h"
+
+
 #include "book_test_support.h"
 
 namespace book_test {

@@ -6,6 +6,16 @@
 
 #include <set>
 
+#include "book/book.h"
+#include "position/position.h"
+#include "search/book_rescore.h"
+#include "search/gamelog.h"
+#include "search/iterate.h"
+#include "search/newgame.h"
+#include "search/thinking.h"
+#include "search/timeman.h"
+
+
 #include "book_test_support.h"
 
 namespace book_test {
@@ -27,7 +37,7 @@ protected:
     // Runs "minmaxbook" and returns what it printed.
     std::string rewrite() {
         testing::internal::CaptureStdout();
-        rewriteBook();
+        rescoreBook();
         return testing::internal::GetCapturedStdout();
     }
 
@@ -254,7 +264,7 @@ TEST_F(BookMinimax, FullOutputExitsWithStatusFour) {
             BookEntry out[8];
             int64_t written = 0;
             bookOutputRoom = 2;
-            bookMinimax(P(), out, &written);
+            bookMinimax(P(), out, &written, searchBookLeaf);
             std::exit(0);
         },
         testing::ExitedWithCode(4), "");

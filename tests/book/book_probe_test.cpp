@@ -1,6 +1,14 @@
 // The probe: which moves lead into the book, the choice among them, and the
 // root search answering from the book.
 
+#include "book/book.h"
+#include "movegen/movegen.h"
+#include "position/position.h"
+#include "search/iterate.h"
+#include "search/thinking.h"
+#include "search/threads.h"
+#include "search/timeman.h"
+
 #include "book_test_support.h"
 
 namespace book_test {

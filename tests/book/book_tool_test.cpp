@@ -6,7 +6,15 @@
 #include <sys/wait.h>
 
 #include "book_test_support.h"
+#include "book/book.h"
 #include "eval/eval.h"
+#include "movegen/movegen.h"
+#include "position/position.h"
+#include "position/settings.h"
+#include "search/gamelog.h"
+#include "search/iterate.h"
+#include "search/thinking.h"
+#include "search/timeman.h"
 
 namespace book_test {
 namespace {

@@ -10,6 +10,15 @@
 #include <map>
 #include <set>
 
+#include "book/book.h"
+#include "movegen/movegen.h"
+#include "position/position.h"
+#include "search/iterate.h"
+#include "search/thinking.h"
+#include "search/threads.h"
+#include "search/timeman.h"
+
+
 #include "book_test_support.h"
 
 namespace book_test {

@@ -16,7 +16,7 @@
 
 #include "book/book.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "search/newgame.h"
 #include "test_support.h"
 
 namespace {

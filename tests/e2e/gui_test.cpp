@@ -14,8 +14,9 @@
 
 #include "book/book.h"
 #include "position/position.h"
+#include "search/newgame.h"
+#include "search/threads.h"
 #include "engine_output.h"
-#include "search/search.h"
 #include "test_support.h"
 
 namespace {

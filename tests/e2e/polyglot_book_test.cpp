@@ -10,6 +10,10 @@
 #include <set>
 #include <string>
 
+#include "book/book.h"
+#include "search/threads.h"
+
+
 #include "test_support.h"
 
 namespace {

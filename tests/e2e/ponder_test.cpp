@@ -9,6 +9,12 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "front/ponder.h"
+#include "movegen/bit_tables.h"
+#include "movegen/move_steps.h"
+#include "search/threads.h"
+
+
 #include "engine_output.h"
 #include "test_support.h"
 

@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "movegen/bit_tables.h"
+#include "movegen/move_steps.h"
+#include "search/threads.h"
+
+
 #include "test_support.h"
 
 using namespace varno_test;

@@ -14,7 +14,7 @@
 
 #include "book/book.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "search/newgame.h"
 #include "test_support.h"
 
 namespace {

@@ -12,11 +12,20 @@
 #include <vector>
 
 #include "book/book.h"
-#include "movegen/movegen.h"
-#include "front/front.h"
+#include "front/game_board.h"
 #include "front/input_loop.h"
+#include "front/ponder.h"
+#include "front/search_thread.h"
+#include "movegen/movegen.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "position/relaxed_atomic.h"
+#include "position/settings.h"
+#include "search/iterate.h"
+#include "search/newgame.h"
+#include "search/thinking.h"
+#include "search/threads.h"
+#include "search/timeman.h"
+#include "search/ttable.h"
 #include "interpreter_driver.h"
 #include "test_support.h"
 

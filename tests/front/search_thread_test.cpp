@@ -9,10 +9,16 @@
 #include <vector>
 
 #include "eval/eval.h"
-#include "front/front.h"
 #include "front/move_time_guard.h"
+#include "front/search_thread.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "position/relaxed_atomic.h"
+#include "position/settings.h"
+#include "search/iterate.h"
+#include "search/newgame.h"
+#include "search/threads.h"
+#include "search/timeman.h"
+#include "search/ttable.h"
 #include "interpreter_driver.h"
 #include "test_support.h"
 

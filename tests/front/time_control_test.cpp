@@ -1,9 +1,13 @@
 // "level" and "time": the base times and moves per control they set.
 #include <gtest/gtest.h>
 
-#include "front/front.h"
+#include "front/commands_settings.h"
+#include "front/interpret.h"
+#include "front/move_time_guard.h"
+#include "position/settings.h"
+#include "search/threads.h"
+#include "search/timeman.h"
 #include "interpreter_driver.h"
-#include "search/search.h"
 
 using namespace varno;
 

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include "book/book.h"
+#include "position/position.h"
+#include "search/newgame.h"
 
 using namespace varno;
 using namespace varno_fuzz;

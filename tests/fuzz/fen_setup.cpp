@@ -6,6 +6,13 @@
 // which its own seed covers).  The search stops after a few hundred
 // moves (a capture tree can hold millions), and the position must come
 // back whole from the stop too.
+#include "movegen/movegen.h"
+#include "position/position.h"
+#include "search/iterate.h"
+#include "search/multipv.h"
+#include "search/newgame.h"
+#include "search/timeman.h"
+
 #include "fuzz_support.h"
 
 using namespace varno;

@@ -8,6 +8,9 @@
 #include "fuzz_support.h"
 
 #include "book/book.h"
+#include "movegen/movegen.h"
+#include "position/position.h"
+#include "search/threads.h"
 
 using namespace varno;
 using namespace varno_fuzz;

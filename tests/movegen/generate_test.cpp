@@ -3,6 +3,10 @@
 
 #include <cmath>
 
+#include "position/position.h"
+#include "search/threads.h"
+
+
 #include "movegen_util.h"
 
 using namespace movegen_test;

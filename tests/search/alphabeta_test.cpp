@@ -2,7 +2,13 @@
 // entries, table cutoffs, preCut, the mate-distance adjustment, the
 // extension arithmetic, the null move's verification, the check extension
 // and its take-back, and abort handling.
-#include "front/front.h"
+#include "movegen/movegen.h"
+#include "position/position.h"
+#include "position/relaxed_atomic.h"
+#include "search/alphabeta.h"
+#include "search/threads.h"
+#include "search/timeman.h"
+#include "search/ttable.h"
 #include "search_fixture.h"
 
 using namespace search_test;

@@ -7,8 +7,16 @@
 
 #include "book/book.h"
 #include "eval/eval.h"
-#include "front/front.h"
-#include "search/search.h"
+#include "front/bench.h"
+#include "front/engine_main.h"
+#include "position/position.h"
+#include "position/units.h"
+#include "search/gamelog.h"
+#include "search/iterate.h"
+#include "search/newgame.h"
+#include "search/thinking.h"
+#include "search/threads.h"
+#include "search/timeman.h"
 #include "test_support.h"
 
 namespace {

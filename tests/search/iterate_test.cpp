@@ -5,6 +5,14 @@
 #include <thread>
 
 #include "book/book.h"
+#include "eval/eval.h"
+#include "position/position.h"
+#include "position/relaxed_atomic.h"
+#include "search/iterate.h"
+#include "search/newgame.h"
+#include "search/thinking.h"
+#include "search/threads.h"
+#include "search/timeman.h"
 #include "search_fixture.h"
 
 using namespace search_test;

@@ -2,6 +2,14 @@
 // reserve and a small hand-worked capture tree.
 #include <algorithm>
 
+#include "movegen/movegen.h"
+#include "position/position.h"
+#include "position/relaxed_atomic.h"
+#include "search/alphabeta.h"
+#include "search/quiesce.h"
+#include "search/threads.h"
+
+
 #include "search_fixture.h"
 
 using namespace search_test;

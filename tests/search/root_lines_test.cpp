@@ -8,6 +8,15 @@
 #include <tuple>
 
 #include "book/book.h"
+#include "eval/eval.h"
+#include "movegen/movegen.h"
+#include "position/position.h"
+#include "position/relaxed_atomic.h"
+#include "search/iterate.h"
+#include "search/level_choice.h"
+#include "search/multipv.h"
+#include "search/newgame.h"
+#include "search/threads.h"
 #include "search_fixture.h"
 
 using namespace search_test;

@@ -7,9 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include "eval/eval.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "search/gamelog.h"
+#include "search/iterate.h"
+#include "search/thinking.h"
+#include "search/threads.h"
+#include "search/timeman.h"
+#include "search/ttable.h"
 #include "test_support.h"
 
 namespace search_test {

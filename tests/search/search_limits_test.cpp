@@ -7,6 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "position/position.h"
+#include "search/iterate.h"
+#include "search/timeman.h"
+
+
 #include "search_fixture.h"
 
 namespace {

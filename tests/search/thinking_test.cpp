@@ -9,9 +9,14 @@
 #include <unistd.h>
 #include <vector>
 
-#include "front/front.h"
 #include "movegen/movegen.h"
-#include "search/search.h"
+#include "position/position.h"
+#include "position/relaxed_atomic.h"
+#include "search/gamelog.h"
+#include "search/thinking.h"
+#include "search/threads.h"
+#include "search/timeman.h"
+#include "search/ttable.h"
 #include "test_support.h"
 
 using namespace varno;

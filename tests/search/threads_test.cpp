@@ -5,6 +5,14 @@
 #include <thread>
 
 #include "book/book.h"
+#include "movegen/movegen.h"
+#include "position/position.h"
+#include "position/units.h"
+#include "search/iterate.h"
+#include "search/multipv.h"
+#include "search/thinking.h"
+#include "search/threads.h"
+#include "search/ttable.h"
 #include "search_fixture.h"
 
 using namespace search_test;

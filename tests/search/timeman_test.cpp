@@ -1,8 +1,10 @@
 // Time management: clock resets, the per-move step and the two limits.
 #include <gtest/gtest.h>
 
-#include "front/front.h"
-#include "search/search.h"
+#include "position/relaxed_atomic.h"
+#include "position/settings.h"
+#include "search/threads.h"
+#include "search/timeman.h"
 #include "test_support.h"
 
 using namespace varno;

@@ -3,6 +3,9 @@
 #include <regex>
 #include <sstream>
 
+#include "search/threads.h"
+
+
 namespace varno_test {
 
 std::vector<Thinking> thinkingLines(const std::string& text) {

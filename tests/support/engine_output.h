@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "search/threads.h"
+
+
 #include "test_support.h"
 
 namespace varno_test {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "eval/eval.h"
-#include "front/front.h"
+#include "front/engine_main.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "search/newgame.h"
 
 namespace varno_test {
 

@@ -1,0 +1,31 @@
+// Rescoring the opening book: the book's walk is the book's own; the search
+// of each end position is this one.
+#include "book/book.h"
+#include "movegen/movegen.h"
+#include "search/book_rescore.h"
+#include "search/iterate.h"
+#include "search/newgame.h"
+#include "search/timeman.h"
+
+namespace varno {
+
+float searchBookLeaf(Position* pos) {
+    iterate(BOOK_LEAF_DEPTH);
+    float score = rootBestScore;
+    // No move and not in check: stalemate, a draw rather than a lost king.
+    if (isNoMove(rootBestMove) && !kingAttacked(pos, pos->sideToMove)) score = 0.0f;
+    refreshGamePosition();
+    return score;
+}
+
+void rescoreBook() {
+    softTimeLimit = 0;            // leaf searches run to their depth
+    hardTimeLimit = 0;
+    bookDisabled = true;          // and do not answer from the book
+    rewriteBook(searchBookLeaf);
+    // The leaf searches left the root tables and the list of typed-move
+    // candidates to the last leaf: rebuild them for the game position.
+    refreshGamePosition();
+}
+
+}  // namespace varno
