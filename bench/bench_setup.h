@@ -3,7 +3,7 @@
 // benchmark times the searches alone and repeats them exactly.
 #pragma once
 
-#include "book/book.h"
+#include "book/book_file.h"
 #include "eval/eval.h"
 #include "front/engine_main.h"
 #include "position/position.h"

@@ -14,7 +14,6 @@
 #include <cstring>
 
 #include "bench_setup.h"
-#include "book/book.h"
 #include "eval/eval.h"
 #include "front/bench.h"
 #include "position/position.h"

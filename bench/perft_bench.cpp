@@ -13,7 +13,6 @@
 #include "movegen/movegen.h"
 #include "position/position.h"
 #include "search/newgame.h"
-#include "search/threads.h"
 #include "../tests/support/perft_positions.h"   // shared with the tests
 
 using namespace varno;

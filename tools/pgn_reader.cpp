@@ -5,7 +5,6 @@
 #include <cctype>
 #include <cstring>
 
-#include "search/threads.h"
 
 
 namespace varno {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "search/threads.h"
 
 
 namespace varno {

@@ -17,10 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "book/book.h"
+#include "book/book_file.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
-#include "search/threads.h"
 #include "pgn_reader.h"
 
 using namespace varno;

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "book/book.h"
+#include "book/book_file.h"
+#include "book/book_minimax.h"
+#include "book/book_probe.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
 #include "position/units.h"

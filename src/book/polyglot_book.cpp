@@ -13,8 +13,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "book/book.h"
+#include "book/polyglot_book.h"
+#include "book/polyglot_key.h"
 #include "movegen/movegen.h"
+#include "position/position.h"
 
 namespace varno {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "book/book.h"
+#include "book/book_file.h"
 #include "front/bench.h"
 #include "front/search_thread.h"
 #include "movegen/movegen.h"

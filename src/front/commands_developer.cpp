@@ -3,14 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "book/book.h"
 #include "eval/eval.h"
 #include "front/bench.h"
-#include "search/book_rescore.h"
 #include "front/commands_developer.h"
 #include "front/search_thread.h"
 #include "front/test_suite.h"
 #include "movegen/movegen.h"
+#include "search/book_rescore.h"
 
 namespace varno {
 

@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "book/book.h"
+#include "book/book_file.h"
+#include "book/polyglot_book.h"
 #include "eval/eval.h"
 #include "front/commands_game.h"
 #include "front/commands_settings.h"

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "search/threads.h"
 
 namespace varno {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <sched.h>
 
-#include "book/book.h"
+#include "book/book_file.h"
 #include "eval/eval.h"
 #include "front/engine_main.h"
 #include "front/input_loop.h"

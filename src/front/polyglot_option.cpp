@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "book/book.h"
+#include "book/polyglot_book.h"
 #include "front/polyglot_option.h"
 #include "position/position.h"
 

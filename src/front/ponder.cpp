@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "book/book.h"
+#include "book/book_file.h"
+#include "book/book_probe.h"
+#include "book/polyglot_book.h"
 #include "front/game_board.h"
 #include "front/move_time_guard.h"
 #include "front/ponder.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "book/book.h"
+#include "book/book_file.h"
 #include "front/search_thread.h"
 #include "front/test_suite.h"
 #include "movegen/movegen.h"

@@ -9,7 +9,8 @@
 #include <cstring>
 #include <strings.h>
 
-#include "book/book.h"
+#include "book/book_file.h"
+#include "book/polyglot_book.h"
 #include "eval/eval.h"
 #include "front/commands_game.h"
 #include "front/engine_main.h"

@@ -27,7 +27,6 @@
 #include "search/iterate.h"
 #include "search/newgame.h"
 #include "search/thinking.h"
-#include "search/threads.h"
 #include "search/timeman.h"
 
 namespace varno {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "book/book.h"
+#include "book/polyglot_book.h"
 #include "front/commands_settings.h"
 #include "front/polyglot_option.h"
 #include "front/strength.h"

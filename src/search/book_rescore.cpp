@@ -1,7 +1,9 @@
 // Rescoring the opening book: the book's walk is the book's own; the search
 // of each end position is this one.
-#include "book/book.h"
+#include "book/book_file.h"
+#include "book/book_minimax.h"
 #include "movegen/movegen.h"
+#include "position/position.h"
 #include "search/book_rescore.h"
 #include "search/iterate.h"
 #include "search/newgame.h"

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <utility>
 
-#include "book/book.h"
+#include "book/book_file.h"
+#include "book/book_probe.h"
 #include "eval/eval.h"
 #include "movegen/movegen.h"
 #include "position/position.h"

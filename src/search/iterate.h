@@ -8,7 +8,6 @@
 #include "position/position.h"
 #include "position/relaxed_atomic.h"
 #include "position/units.h"
-#include "search/threads.h"
 
 namespace varno {
 

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "position/position.h"
-#include "search/threads.h"
 
 namespace varno {
 

@@ -2,8 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "book/book.h"
-#include "search/threads.h"
+#include "book/book_file.h"
 
 
 #include "book_test_support.h"

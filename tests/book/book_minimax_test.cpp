@@ -6,7 +6,8 @@
 
 #include <set>
 
-#include "book/book.h"
+#include "book/book_file.h"
+#include "book/book_minimax.h"
 #include "position/position.h"
 #include "search/book_rescore.h"
 #include "search/gamelog.h"

@@ -1,7 +1,8 @@
 // The probe: which moves lead into the book, the choice among them, and the
 // root search answering from the book.
 
-#include "book/book.h"
+#include "book/book_file.h"
+#include "book/book_probe.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
 #include "search/iterate.h"

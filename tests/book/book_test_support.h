@@ -12,7 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "book/book.h"
+#include "book/book_file.h"
+#include "book/book_probe.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
 #include "search/book_rescore.h"

@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 
 #include "book_test_support.h"
-#include "book/book.h"
+#include "book/book_file.h"
+#include "book/book_minimax.h"
+#include "book/book_probe.h"
 #include "eval/eval.h"
 #include "movegen/movegen.h"
 #include "position/position.h"

@@ -10,7 +10,10 @@
 #include <map>
 #include <set>
 
-#include "book/book.h"
+#include "book/book_file.h"
+#include "book/book_probe.h"
+#include "book/polyglot_book.h"
+#include "book/polyglot_key.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
 #include "search/iterate.h"

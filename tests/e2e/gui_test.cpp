@@ -12,10 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "book/book.h"
+#include "book/book_file.h"
 #include "position/position.h"
 #include "search/newgame.h"
-#include "search/threads.h"
 #include "engine_output.h"
 #include "test_support.h"
 

@@ -10,8 +10,7 @@
 #include <set>
 #include <string>
 
-#include "book/book.h"
-#include "search/threads.h"
+#include "book/book_probe.h"
 
 
 #include "test_support.h"

@@ -12,7 +12,6 @@
 #include "front/ponder.h"
 #include "movegen/bit_tables.h"
 #include "movegen/move_steps.h"
-#include "search/threads.h"
 
 
 #include "engine_output.h"

@@ -12,7 +12,6 @@
 
 #include "movegen/bit_tables.h"
 #include "movegen/move_steps.h"
-#include "search/threads.h"
 
 
 #include "test_support.h"

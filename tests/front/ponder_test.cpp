@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "book/book.h"
+#include "book/book_file.h"
 #include "front/game_board.h"
 #include "front/input_loop.h"
 #include "front/ponder.h"

@@ -5,7 +5,6 @@
 #include "front/interpret.h"
 #include "front/move_time_guard.h"
 #include "position/settings.h"
-#include "search/threads.h"
 #include "search/timeman.h"
 #include "interpreter_driver.h"
 

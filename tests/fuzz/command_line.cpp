@@ -10,7 +10,7 @@
 // interpreter's settings start afresh for every input.
 #include "fuzz_support.h"
 
-#include "book/book.h"
+#include "book/book_file.h"
 #include "front/commands_settings.h"
 #include "front/input_loop.h"
 #include "front/interpret.h"

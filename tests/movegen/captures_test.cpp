@@ -3,7 +3,6 @@
 
 #include "movegen/movegen.h"
 #include "position/position.h"
-#include "search/threads.h"
 
 
 #include "movegen_util.h"

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "position/position.h"
-#include "search/threads.h"
 
 
 #include "movegen_util.h"

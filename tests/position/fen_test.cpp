@@ -6,7 +6,6 @@
 #include "movegen/movegen.h"
 #include "position/position.h"
 #include "search/newgame.h"
-#include "search/threads.h"
 #include "position_checks.h"
 #include "test_support.h"
 

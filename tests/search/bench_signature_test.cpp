@@ -5,7 +5,7 @@
 // The same figures are the first lines of "bench/search_bench 6".
 #include <gtest/gtest.h>
 
-#include "book/book.h"
+#include "book/book_file.h"
 #include "eval/eval.h"
 #include "front/bench.h"
 #include "front/engine_main.h"

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "book/book.h"
+#include "book/book_file.h"
 #include "eval/eval.h"
 #include "position/position.h"
 #include "position/relaxed_atomic.h"

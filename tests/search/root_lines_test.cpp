@@ -7,7 +7,7 @@
 
 #include <tuple>
 
-#include "book/book.h"
+#include "book/book_file.h"
 #include "eval/eval.h"
 #include "movegen/movegen.h"
 #include "position/position.h"

@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "book/book.h"
+#include "book/book_file.h"
 #include "eval/eval.h"
 #include "front/bench.h"
 #include "position/position.h"

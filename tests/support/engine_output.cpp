@@ -3,7 +3,6 @@
 #include <regex>
 #include <sstream>
 
-#include "search/threads.h"
 
 
 namespace varno_test {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "search/threads.h"
 
 
 #include "test_support.h"
