@@ -23,6 +23,7 @@
 #include "position/position.h"
 #include "position/relaxed_atomic.h"
 #include "position/settings.h"
+#include "position/units.h"
 #include "search/gamelog.h"
 #include "search/iterate.h"
 #include "search/multipv.h"
@@ -46,12 +47,10 @@ static SearchState searchState = SEARCH_IDLE;                    // under search
 // The clocks are set afresh at the first search of the run.
 static bool firstWakeDone = false;
 
-int searchThreadDepth = 16384;   // 64 plies
+int searchThreadDepth = MAX_SEARCH_PLIES * ONE_PLY;
 RelaxedAtomic<int32_t> gamePlyLimit = 0;
 // The root options of the next search, prepared by the wake-up.
 static RootOptions threadRootOptions = DEFAULT_ROOT_OPTIONS;
-
-constexpr int PLY = 256;
 
 // A ply limit ends the search after the iteration of that many plies; a
 // limit of one is a single iteration of one ply.
@@ -61,7 +60,7 @@ static void searchGame() {
         iterate(searchThreadDepth);
         return;
     }
-    const int depth = std::min(searchThreadDepth, limit * PLY);
+    const int depth = std::min(searchThreadDepth, limit * ONE_PLY);
     iterate(depth, std::min(depth, FIRST_ITERATION_DEPTH));
 }
 

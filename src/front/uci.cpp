@@ -14,6 +14,7 @@
 #include "eval/eval.h"
 #include "front/commands_game.h"
 #include "front/engine_main.h"
+#include "front/number_text.h"
 #include "front/polyglot_option.h"
 #include "front/search_thread.h"
 #include "front/strength.h"
@@ -169,16 +170,6 @@ static void printOptions() {
             break;
         }
     }
-}
-
-// A whole word of decimal digits (an optional sign first), saturating.
-static bool readWholeNumber(const char* text, int64_t* value) {
-    if (text == nullptr || *text == '\0') return false;
-    char* end;
-    long long number = strtoll(text, &end, 10);
-    if (*end != '\0') return false;
-    *value = number;
-    return true;
 }
 
 // The words from first up to (not including) stop, joined by blanks; false

@@ -16,6 +16,7 @@
 #include <sched.h>
 
 #include "front/move_time_guard.h"
+#include "front/number_text.h"
 #include "front/search_thread.h"
 #include "front/strength.h"
 #include "front/uci_go.h"
@@ -67,7 +68,7 @@ constexpr int64_t MICROS_PER_MILLI = 1000;
 constexpr int SUDDEN_DEATH_MOVES = 40;   // as "level 0 ..." reads no move count
 constexpr int64_t LARGEST_MOVES_TO_GO = 1000;
 constexpr int SHALLOWEST_DEPTH = 2;      // the first iteration searches two plies
-constexpr int DEEPEST_DEPTH = 64;
+constexpr int DEEPEST_DEPTH = MAX_SEARCH_PLIES;
 
 // --- Answer ---------------------------------------------------------------------
 
@@ -135,21 +136,12 @@ int uciInputWaitMilliseconds() {
 
 // --- Reading "go" ------------------------------------------------------------------
 
-static bool readNumber(const char* text, int64_t* value) {
-    if (text == nullptr || *text == '\0') return false;
-    char* end;
-    long long number = strtoll(text, &end, 10);
-    if (*end != '\0') return false;
-    *value = number;
-    return true;
-}
-
 // The number after key; bad or negative input is reported and read as what
 // it can safely mean (a missing number leaves the field as it was, a
 // negative one is 0).
 static char** readGoValue(char** word, const char* key, int64_t* field, int64_t largest) {
     int64_t value;
-    if (!readNumber(*word, &value)) {
+    if (!readWholeNumber(*word, &value)) {
         printf("info string go: %s needs a number%s%s\n", key, *word ? ", not " : "", *word ? *word : "");
         return *word ? word + 1 : word;
     }

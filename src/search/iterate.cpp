@@ -42,7 +42,7 @@ RelaxedAtomic<bool> analysisSearch = false;
 namespace {
 
 constexpr int64_t TEST_SUITE_STOP = 10000000;
-constexpr int ROOT_DEPTH = 64;          // undo entries the search may use
+constexpr int ROOT_DEPTH = MAX_SEARCH_PLIES;   // undo entries the search may use
 
 // Every search starts its check stamps at 1.  The maps are wiped as well:
 // a mark left by an earlier search would otherwise match again once the
