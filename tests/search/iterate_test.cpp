@@ -297,4 +297,15 @@ TEST(Iterate, AbortFromAnotherThreadKeepsTheLastBestMove) {
     EXPECT_EQ(varno::position.sideToMove, 1);
 }
 
+// Black has three rooks against the queen, but White checks for ever:
+// Qe8+ Kh7 Qh5+ Kg8 Qe8+ comes back to the position after the first check.
+// That position is not in the game, only on the search's path, so the draw
+// is seen only when the search marks the positions of its path.
+TEST(Iterate, PerpetualCheckInsideTheTreeIsADraw) {
+    prepareRoot("6k1/6p1/8/8/rrr5/8/8/4Q2K w - - 0 1");
+    iterate(6 * varno::ONE_PLY);
+    EXPECT_EQ(coordinate(varno::rootBestMove), "e1e8");
+    EXPECT_EQ(varno::rootBestScore, 0.0f);
+}
+
 }  // namespace
