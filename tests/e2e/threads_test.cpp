@@ -136,8 +136,8 @@ TEST(FourThreads, PonderHitAndMiss) {
         ASSERT_FALSE(lines.empty()) << engine.output;
         std::vector<std::string> pv = movesOf(lines.back());
         ASSERT_GE(pv.size(), 2u) << engine.output;
-        collectOutput(&engine, 0.4);
-        ASSERT_FALSE(variations(engine.output.substr(from)).empty()) << "no ponder search";
+        const auto pondering = [from](const std::string& out) { return !variations(out.substr(from)).empty(); };
+        ASSERT_TRUE(waitUntil(&engine, pondering)) << "no ponder search";
         const std::string reply = hit ? pv[1] : (pv[1] == "h6" ? "a5" : "h6");
         size_t sent = engine.output.size();
         sendText(&engine, "time 2000\n" + reply + "\n");
