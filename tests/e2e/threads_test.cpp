@@ -129,7 +129,9 @@ TEST(FourThreads, PonderHitAndMiss) {
     for (bool hit : {true, false}) {
         EngineProcess engine;
         startFourThreads(&engine);
-        sendText(&engine, std::string("setboard ") + MIDDLEGAME + "\nnobook\nhard\npost\ntime 2000\ngo\n");
+        // Four plies at most, on a clock that leaves them time on a slow
+        // machine: the move's variation then has the reply to ponder on.
+        sendText(&engine, std::string("setboard ") + MIDDLEGAME + "\nnobook\nhard\npost\nsd 4\ntime 30000\ngo\n");
         size_t from = 0;
         ASSERT_TRUE(std::regex_match(nextEngineMove(&engine, &from), MOVE_TEXT)) << engine.output;
         std::vector<std::string> lines = variations(engine.output.substr(0, from));
@@ -140,7 +142,7 @@ TEST(FourThreads, PonderHitAndMiss) {
         ASSERT_TRUE(waitUntil(&engine, pondering)) << "no ponder search";
         const std::string reply = hit ? pv[1] : (pv[1] == "h6" ? "a5" : "h6");
         size_t sent = engine.output.size();
-        sendText(&engine, "time 2000\n" + reply + "\n");
+        sendText(&engine, "time 30000\n" + reply + "\n");
         size_t after = sent;
         EXPECT_TRUE(std::regex_match(nextEngineMove(&engine, &after), MOVE_TEXT)) << engine.output.substr(sent);
         EXPECT_EQ(engine.output.find("llegal move", sent), std::string::npos) << engine.output.substr(sent);
