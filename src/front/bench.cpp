@@ -98,8 +98,9 @@ static void searchSpeed() {
         setupGameFromFen(BENCH_POSITIONS[i]);
         softTimeLimit = BENCH_TIME_LIMIT;
         hardTimeLimit = BENCH_TIME_LIMIT;
+        beginSearch(DEFAULT_ROOT_OPTIONS);
         iterate(settings.searchDepth);
-        double nodes = static_cast<double>(Pos + qPos);
+        double nodes = static_cast<double>(mainSearch.Pos + mainSearch.qPos);
         double seconds = static_cast<double>(clockMicros() - searchStartTime) / 1e6;
         logNodes += std::log(nodes > 0 ? nodes : 1.0);
         logTime += std::log(seconds > 0 ? seconds : 1e-6);

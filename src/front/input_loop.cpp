@@ -117,7 +117,7 @@ static void printGameResult() {
 }
 
 static void playEngineMove() {
-    playGameMove(rootBestMove);
+    playGameMove(mainSearch.bestMove);
     timeStep();
     refreshGamePosition();
 }
@@ -128,27 +128,27 @@ void handleFinishedSearch() {
     searchFinished.store(false);
     if (mode == MODE_NORMAL) {
         if (!engineMovePending.load()) return;
-        if (isNoMove(rootBestMove)) {
+        if (isNoMove(mainSearch.bestMove)) {
             puts("\ngame has ended.");
             printGameResult();
             stopSearch();
             return;
         }
-        printf("\nmove %s\n\n", moveLineText(rootBestMove));
-        const bool mates = rootBestScore >= MATE_SCORE;
+        printf("\nmove %s\n\n", moveLineText(mainSearch.bestMove));
+        const bool mates = mainSearch.bestScore >= MATE_SCORE;
         if (mates) puts("\ncomputer mates");
         playEngineMove();
         if (mates) printGameResult();
         engineMovePending.store(false);
         startPondering();
     } else if (mode == MODE_AUTOPLAY) {
-        if (isNoMove(rootBestMove)) {
+        if (isNoMove(mainSearch.bestMove)) {
             puts("\ngame has ended.");
             printGameResult();
             stopSearch();
             return;
         }
-        printf("move %s\n", moveLineText(rootBestMove));
+        printf("move %s\n", moveLineText(mainSearch.bestMove));
         playEngineMove();
     }
 }

@@ -111,7 +111,7 @@ void checkMoveTimeGuard() {
     if (guardDeadline == 0 || clockMicros() < guardDeadline) return;
     guardDeadline = 0;
     int32_t mode = settings.mode;
-    if ((mode == MODE_NORMAL || mode == MODE_AUTOPLAY) && !isSearchIdle()) abortSearch.store(1);
+    if ((mode == MODE_NORMAL || mode == MODE_AUTOPLAY) && !isSearchIdle()) raiseSearchStop();
 }
 
 int64_t moveTimeGuardLeft() { return guardDeadline == 0 ? -1 : guardDeadline - clockMicros(); }

@@ -51,7 +51,7 @@ static bool leadsIntoBook(const Move& m) {
 
 bool findExpectedReply(Move* reply) {
     // A book move leaves Pos at 0: the table holds an older search's tree.
-    if (Pos == 0) return false;
+    if (mainSearch.Pos == 0) return false;
     // At the end of the undo stack the reply would rebase the game, and
     // could then not be taken back.
     if (gamePly(&position) + 1 >= MAX_GAME_PLIES) return false;
@@ -84,7 +84,7 @@ void startPondering() {
     ponderState.opponentMovesEnd =
         std::copy(legalRootMoves, legalRootMovesEnd, ponderState.opponentMoves);
     ponderState.reply = reply;
-    ponderState.previousBestScore = previousBestScore;
+    ponderState.previousBestScore = mainSearch.previousBestScore;
     playGameMove(reply);
     refreshGamePosition();
     ponderState.engineSide = position.sideToMove;
@@ -113,14 +113,15 @@ void ponderHit() {
     }
     // The ponder search has ended by itself: a mate, a single legal move or
     // its full depth is the engine's move as it stands; a search cut short
-    // (the abort flag is left raised) starts again with the engine's limits.
+    // (stopped) starts again with the engine's limits.
     // XBoard takes the score and depth of the engine's move from the lines
     // that come after the opponent's: the ended search's last line goes out
     // again, read from the game position.
     timeStep();
     engineMovePending.store(true);
-    if (abortSearch.load() == 0) {
-        if (!isNoMove(rootBestMove)) postThinking(rootBestMove, rootBestScore, iterationDepth);
+    if (!mainSearch.stopped) {
+        if (!isNoMove(mainSearch.bestMove))
+            postThinking(mainSearch.bestMove, mainSearch.bestScore, reportedDepth(&mainSearch));
         searchFinished.store(true);
     } else {
         wakeSearch();
@@ -147,7 +148,7 @@ void stopPondering() {
     variationLeadShown.store(false);
     takeBackGameMove();
     refreshGamePosition();
-    previousBestScore = ponderState.previousBestScore;
+    mainSearch.previousBestScore = ponderState.previousBestScore;
 }
 
 }  // namespace varno

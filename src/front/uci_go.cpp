@@ -48,7 +48,7 @@ static bool goPending = false;     // a "go" not yet answered with "bestmove"
 static bool holdResult = false;    // answer only after "stop" ("ponderhit")
 static bool resultReady = false;   // the held search has ended
 static bool pondering = false;     // a "go ponder" waiting for its "ponderhit"
-static float scoreBeforePonder;    // previousBestScore before the ponder search
+static float scoreBeforePonder;    // mainSearch.previousBestScore before the ponder search
 
 // What a "go ponder" line gives the search once the move pondered on is
 // played: worked out from its clock figures while the search thread is still
@@ -91,9 +91,9 @@ static void printBestMove() {
     if (pondering) {
         // A ponder search that was not hit leaves no trace in the next search.
         pondering = false;
-        previousBestScore = scoreBeforePonder;
+        mainSearch.previousBestScore = scoreBeforePonder;
     }
-    Move best = rootBestMove;
+    Move best = mainSearch.bestMove;
     if (isNoMove(best) && !firstLegalMove(&best)) {
         puts("bestmove 0000");
         return;
@@ -272,7 +272,7 @@ void uciGoCommand(char** args) {
     holdResult = r.infinite || r.ponder;
     resultReady = false;
     if (r.ponder) {
-        scoreBeforePonder = previousBestScore;
+        scoreBeforePonder = mainSearch.previousBestScore;
         ponderHitLimits = PonderHitLimits{!r.infinite && isTimed(r), r.infinite, position.sideToMove, 0, 0};
         if (ponderHitLimits.timed) {
             setClocksFromGui(r);

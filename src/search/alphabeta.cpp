@@ -50,7 +50,7 @@ inline bool bareKings(const Position* pos) {
 
 // The null move with R = reduction, and with verify a confirming search one
 // ply shallower.  True when the node may return value.
-bool nullMoveCutoff(SearchThread* t, bool verify, float beta, int depth, int reduction,
+bool nullMoveCutoff(SearchRecord* t, bool verify, float beta, int depth, int reduction,
                     float* value) {
     Position* const pos = t->pos;
     const int d = depth - ONE_PLY - reduction;
@@ -127,8 +127,6 @@ inline int extension(const Move& m, int depth, bool fewMoves) {
 
 }  // namespace
 
-uint64_t searchNodeStop = UINT64_MAX;
-
 int nullMoveMaterial(const Position* pos) {
     const int s = pos->sideToMove > 0 ? 1 : -1;
     const PieceList* lists = pos->pieceLists + 6;
@@ -140,14 +138,14 @@ int moveExtension(const Move& m, int depth, int moveCount) {
     return extension(m, depth, moveCount <= 10);
 }
 
-float alphaBeta(SearchThread* t, int nullReduction, bool verify, float alpha, float beta, int depth) {
+float alphaBeta(SearchRecord* t, int nullReduction, bool verify, float alpha, float beta, int depth) {
     Position* const pos = t->pos;
     // 1. Time poll at every second node while a hard limit (or on node time
     // a node deadline) is set.
     if (t->pollCounter++ != 0 && (hardTimeLimit != 0 || searchNodeDeadline != 0)) {
         t->pollCounter = 0;
         if (hardTimeUp(t)) {
-            raiseStop(t);
+            raiseSearchStop();
             return 0.0f;
         }
     }
@@ -283,7 +281,7 @@ float alphaBeta(SearchThread* t, int nullReduction, bool verify, float alpha, fl
         // The budget is looked at after every move too: the quiescence
         // searches of a node's horizon moves can add up to thousands of
         // nodes that no alpha-beta node would otherwise count.
-        if (stopRaised(t) || nodeBudgetSpent(t)) {
+        if (stopRaised() || nodeBudgetSpent(t)) {
             *mark = 0;
             return mateDistance(best);
         }
@@ -300,10 +298,10 @@ float alphaBeta(SearchThread* t, int nullReduction, bool verify, float alpha, fl
     // stalemate at every depth.
     if (noneTried) {
         best = inCheck ? -MATE_SCORE : 0.0f;
-        if (!stopRaised(t)) hashStore(pos, depth, best, -MATE_SCORE, MATE_SCORE, Move{}, true);
+        if (!stopRaised()) hashStore(pos, depth, best, -MATE_SCORE, MATE_SCORE, Move{}, true);
     } else {
         best = mateDistance(best);
-        if (!stopRaised(t)) hashStore(pos, depth, best, alpha, beta, bestMove, false);
+        if (!stopRaised()) hashStore(pos, depth, best, alpha, beta, bestMove, false);
     }
     *mark = 0;
     return best;

@@ -6,25 +6,21 @@
 
 #include "position/position.h"
 #include "position/units.h"
+#include "search/search_record.h"
 #include "search/threads.h"
 #include "search/timeman.h"
 
 namespace varno {
 
-// The search stops (as on a time-out) once moves + qMoves reach this count:
-// the node budget of rootOptions (UCI's "go nodes", a weaker level's
-// budget), UINT64_MAX without one.  Set by iterate; tested at every node,
-// after every move and before every 256th capture of the quiescence search.
-extern uint64_t searchNodeStop;
-// Raises the thread's stop flag once the node budget is spent.  A search
-// with a budget runs on one thread (the search thread sees to it), so the
-// main search's own nodes are all the nodes.
-inline bool nodeBudgetSpent(SearchThread* t) {
-    if (t->moves + t->qMoves < searchNodeStop) return false;
-    raiseStop(t);
+// Raises the stop once the record's node budget (nodeStop) is spent.  A
+// search with a budget runs on one thread (the search thread sees to it), so
+// the main search's own nodes are all the nodes.
+inline bool nodeBudgetSpent(SearchRecord* t) {
+    if (t->moves + t->qMoves < t->nodeStop) return false;
+    raiseSearchStop();
     return true;
 }
-float alphaBeta(SearchThread* t, int nullReduction, bool verify, float alpha, float beta, int depth);
+float alphaBeta(SearchRecord* t, int nullReduction, bool verify, float alpha, float beta, int depth);
 // A mate score loses one for every ply it travels up.
 inline float mateDistance(float v) { return v > MATE_BOUND ? v - 1.0f : v; }
 // The depth extension alphaBeta gives move m at a node of the given depth
@@ -36,11 +32,11 @@ int nullMoveMaterial(const Position* pos);
 // Raises the thread's stop flag when the node budget is spent or, on node
 // time, the node deadline has passed; true when the thread is to stop (for
 // that or any other reason).
-inline bool searchMustStop(SearchThread* t) {
+inline bool searchMustStop(SearchRecord* t) {
     // The main search's reports count the thread's nodes as they stand
     // here: one capture in 256 is made only after this test.
     t->shownNodes = t->moves + t->qMoves;
-    if (stopRaised(t)) return true;
+    if (stopRaised()) return true;
     return nodeDeadlinePassed(t) || nodeBudgetSpent(t);
 }
 // Node time of all the game's searches so far; on node time the time step

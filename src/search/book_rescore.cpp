@@ -7,15 +7,17 @@
 #include "search/book_rescore.h"
 #include "search/iterate.h"
 #include "search/newgame.h"
+#include "search/threads.h"
 #include "search/timeman.h"
 
 namespace varno {
 
 float searchBookLeaf(Position* pos) {
+    beginSearch(DEFAULT_ROOT_OPTIONS);
     iterate(BOOK_LEAF_DEPTH);
-    float score = rootBestScore;
+    float score = mainSearch.bestScore;
     // No move and not in check: stalemate, a draw rather than a lost king.
-    if (isNoMove(rootBestMove) && !kingAttacked(pos, pos->sideToMove)) score = 0.0f;
+    if (isNoMove(mainSearch.bestMove) && !kingAttacked(pos, pos->sideToMove)) score = 0.0f;
     refreshGamePosition();
     return score;
 }

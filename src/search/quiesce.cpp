@@ -26,7 +26,7 @@ static inline bool moverInCheck(const Position* pos) {
     return whiteAttacks(pos, pos->pieceLists[-KING + 6].squares[0]);
 }
 
-float quiesce(SearchThread* t, float alpha, float beta) {
+float quiesce(SearchRecord* t, float alpha, float beta) {
     Position* const pos = t->pos;
     const float side = static_cast<float>(pos->sideToMove);
     const float positional = evaluatePosition(pos, &t->caches);

@@ -5,6 +5,6 @@
 
 namespace varno {
 
-float quiesce(SearchThread* t, float alpha, float beta);
+float quiesce(SearchRecord* t, float alpha, float beta);
 
 }  // namespace varno

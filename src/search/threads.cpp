@@ -14,11 +14,17 @@
 // the main search does (odd helpers one, even ones two), and later
 // iterations go on from there a ply at a time.
 //
-// The main search decides everything else: the move, its score, the time,
-// the thinking lines and the end.  When it ends it raises the helpers' stop
-// flags and waits until every helper has left its search, so that between
-// searches no helper touches the table or anything else.  Between searches
-// the helpers wait on a condition variable.
+// A helper runs the main search's root loop, searchRoot, on its own record
+// with one line.  The main search decides everything else: the move, its
+// score, the time, the thinking lines and the end.  Every thread polls the
+// one stop; when the main search ends it raises the stop and waits until
+// every helper has left its search, so that between searches no helper
+// touches the table or anything else.  Between searches the helpers wait on
+// a condition variable.
+//
+// Lock order: the front end's searchMutex (held by the search thread's
+// wake-up) comes before helperMutex; nothing that holds helperMutex takes
+// another lock, and no thread is joined while searchMutex is held.
 #include <algorithm>
 #include <cstring>
 #include <pthread.h>
@@ -35,12 +41,12 @@
 
 namespace varno {
 
-SearchThread mainSearch = {&position, {}, {0}, 0, 0, 0, 0, 0, 0};
+std::atomic<uint8_t> searchStop = 0;
 
 namespace {
 
 struct Helper {
-    SearchThread search;
+    SearchRecord search;
     Position position;
     Move rootMoves[MAX_MOVES];
     Move* rootMovesEnd;
@@ -68,42 +74,15 @@ pthread_cond_t helperDone = PTHREAD_COND_INITIALIZER;   // the last helper has s
 unsigned searchRound = 0;            // under helperMutex
 int helpersSearching = 0;            // under helperMutex
 
-// A helper's own iterations: the main search's root loop with one line and
-// no time tests.  Illegal root moves are deleted, the best move of an
-// iteration goes to the front of the list.
+// A helper's own iterations: the main search's root loop on the helper's
+// record, one line and no time tests, from its first depth a ply at a time
+// until the stop.
 void helperIterations(Helper* h) {
-    SearchThread* const t = &h->search;
-    Position* const pos = t->pos;
-    const int32_t side = pos->sideToMove;
-    pos->depthLimit = searchDepthLimit(pos);
-    for (int depth = h->firstDepth; depth <= h->maxDepth; depth += ONE_PLY) {
-        float best = -MATE_SCORE;
-        Move* m = h->rootMoves;
-        while (m < h->rootMovesEnd) {
-            makeMove(pos, *m);
-            if (kingAttacked(pos, side)) {
-                unmakeMove(pos);
-                std::memmove(m, m + 1, static_cast<size_t>(h->rootMovesEnd - m - 1) * sizeof(Move));
-                --h->rootMovesEnd;
-                continue;
-            }
-            const float a = best > -MATE_BOUND ? best : -MATE_BOUND;
-            pos->sideToMove = -side;
-            const float v = -alphaBeta(t, settings.nullMoveReduction, true, -MATE_BOUND, -a,
-                                       depth - ONE_PLY);
-            pos->sideToMove = side;
-            unmakeMove(pos);
-            if (stopRaised(t)) return;
-            if (v > best) {
-                best = v;
-                const Move moved = *m;
-                std::memmove(h->rootMoves + 1, h->rootMoves,
-                             static_cast<size_t>(m - h->rootMoves) * sizeof(Move));
-                h->rootMoves[0] = moved;
-            }
-            ++m;
-        }
-        if (h->rootMovesEnd == h->rootMoves) return;
+    SearchRecord* const t = &h->search;
+    t->pos->depthLimit = searchDepthLimit(t->pos);
+    for (t->depth = h->firstDepth; t->depth <= h->maxDepth; t->depth += ONE_PLY) {
+        h->rootMovesEnd = searchRoot(t, h->rootMoves, h->rootMovesEnd);
+        if (stopRaised() || h->rootMovesEnd == h->rootMoves) return;
     }
 }
 
@@ -181,9 +160,20 @@ uint64_t searchNodes() {
 
 int searchHelpers() { return activeHelpers; }
 
-void startMainSearch() {
-    mainSearch.moves = mainSearch.qMoves = mainSearch.Pos = mainSearch.qPos = 0;
-    mainSearch.caches = gameCaches;
+uint64_t helperNodes(int i) { return helpers[i]->search.moves + helpers[i]->search.qMoves; }
+
+void beginSearch(const RootOptions& options) {
+    SearchRecord* const s = &mainSearch;
+    searchStop.store(0, std::memory_order_relaxed);
+    s->options = options;
+    s->nodeStop = options.nodeBudget != 0 ? options.nodeBudget : UINT64_MAX;
+    s->moves = s->qMoves = s->Pos = s->qPos = 0;
+    s->caches = gameCaches;
+    s->lineCount = s->completedLineCount = 0;
+    s->bestMove = Move{};
+    s->depth = s->completedDepth = 0;
+    s->depthDone = s->stopped = false;
+    s->onBestMove = nullptr;
     pthread_mutex_lock(&helperMutex);
     activeHelpers = 0;
     pthread_mutex_unlock(&helperMutex);
@@ -203,12 +193,14 @@ void startHelpers(int threads, const Move* first, const Move* last, int firstDep
     if (count == 0) return;
     for (int i = 0; i < count; i++) {
         Helper* h = helpers[i];
-        h->search.stop.store(0);
         sizeHelperCaches(h, threads);
         copyPosition(&h->position, mainSearch.pos);
         h->rootMovesEnd = std::copy(first, last, h->rootMoves);
         h->search.moves = h->search.qMoves = h->search.Pos = h->search.qPos = 0;
         h->search.shownNodes = 0;
+        h->search.options = DEFAULT_ROOT_OPTIONS;
+        h->search.nodeStop = UINT64_MAX;
+        h->search.lineCount = h->search.completedLineCount = 0;
         // Helpers 1, 3, 5 ... (i even) start one ply deeper, 2, 4, 6 ... two.
         h->firstDepth = firstDepth + ONE_PLY * (1 + (i & 1));
         h->maxDepth = maxDepth;
@@ -222,7 +214,7 @@ void startHelpers(int threads, const Move* first, const Move* last, int firstDep
 }
 
 void stopHelpers() {
-    for (int i = 0; i < activeHelpers; i++) helpers[i]->search.stop.store(1);
+    raiseSearchStop();
     pthread_mutex_lock(&helperMutex);
     while (helpersSearching > 0) pthread_cond_wait(&helperDone, &helperMutex);
     pthread_mutex_unlock(&helperMutex);

@@ -43,12 +43,12 @@ uint64_t nodesInTime(int64_t micros, int64_t rate) {
     return static_cast<uint64_t>(std::min(nodes, MOST_NODES));
 }
 
-int64_t searchElapsed(const SearchThread* t) {
+int64_t searchElapsed(const SearchRecord* t) {
     if (searchNodeRate == 0) return clockMicros() - searchStartTime;
     return nodeTime(t->moves + t->qMoves, searchNodeRate);
 }
 
-bool hardTimeUp(SearchThread* t) {
+bool hardTimeUp(SearchRecord* t) {
     const int64_t hard = hardTimeLimit;
     if (hard != 0 && searchElapsed(t) > hard + TIME_ALLOWANCE) return true;
     return nodeDeadlinePassed(t);

@@ -43,10 +43,10 @@ extern int64_t searchNodeRate;
 extern RelaxedAtomic<uint64_t> searchNodeDeadline;
 // True, with the thread's stop flag raised, once the node deadline has
 // passed.  Node time is searched by one thread.
-inline bool nodeDeadlinePassed(SearchThread* t) {
+inline bool nodeDeadlinePassed(SearchRecord* t) {
     const uint64_t deadline = searchNodeDeadline;
     if (deadline == 0 || t->moves + t->qMoves <= deadline) return false;
-    raiseStop(t);
+    raiseSearchStop();
     return true;
 }
 // charges the clocks with it in place of the wall clock.
@@ -58,10 +58,10 @@ uint64_t nodesInTime(int64_t micros, int64_t rate);
 // The time the running search has used, in microseconds: on the wall clock
 // since searchStartTime, or the thread's nodes on node time (a search on
 // node time runs on one thread).
-int64_t searchElapsed(const SearchThread* t = &mainSearch);
+int64_t searchElapsed(const SearchRecord* t = &mainSearch);
 // The hard test of the time poll: the hard limit and its allowance, or the
 // node deadline, has passed.
-bool hardTimeUp(SearchThread* t = &mainSearch);
+bool hardTimeUp(SearchRecord* t = &mainSearch);
 // "nps": the game's clocks run on node time at rate nodes per second (0:
 // the wall clock again); the next time step charges only what comes after.
 void setNodeRate(int64_t rate);

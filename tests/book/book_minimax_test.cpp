@@ -13,7 +13,9 @@
 #include "search/gamelog.h"
 #include "search/iterate.h"
 #include "search/newgame.h"
+#include "search/search_record.h"
 #include "search/thinking.h"
+#include "search/threads.h"
 #include "search/timeman.h"
 
 
@@ -52,9 +54,10 @@ protected:
         const bool wasDisabled = bookDisabled;
         bookDisabled = true;
         softTimeLimit = hardTimeLimit = 0;
+        beginSearch(DEFAULT_ROOT_OPTIONS);
         iterate(BOOK_LEAF_DEPTH);
         bookDisabled = wasDisabled;
-        float v = rootBestScore;
+        float v = mainSearch.bestScore;
         for (size_t i = 0; i < line.size(); ++i) {
             P()->sideToMove = -P()->sideToMove;
             unmakeMove(P());

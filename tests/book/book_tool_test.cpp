@@ -15,7 +15,9 @@
 #include "position/settings.h"
 #include "search/gamelog.h"
 #include "search/iterate.h"
+#include "search/search_record.h"
 #include "search/thinking.h"
+#include "search/threads.h"
 #include "search/timeman.h"
 
 namespace book_test {
@@ -391,10 +393,11 @@ TEST(ShippedBook, EndScoresAreTheEnginesOwnSearch) {
         }
         bookDisabled = true;
         softTimeLimit = hardTimeLimit = 0;
+        beginSearch(DEFAULT_ROOT_OPTIONS);
         iterate(BOOK_LEAF_DEPTH);
         bookDisabled = false;
-        float score = rootBestScore;
-        if (isNoMove(rootBestMove) && !kingAttacked(P(), P()->sideToMove)) score = 0.0f;
+        float score = mainSearch.bestScore;
+        if (isNoMove(mainSearch.bestMove) && !kingAttacked(P(), P()->sideToMove)) score = 0.0f;
         EXPECT_EQ(bookKey(P(), mover), walk.leafKeys[i]);
         EXPECT_EQ(-score, walk.scores.at(walk.leafKeys[i])) << "end position " << i << "; " << RESCORE_HINT;
     }

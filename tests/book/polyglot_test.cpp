@@ -17,6 +17,7 @@
 #include "movegen/movegen.h"
 #include "position/position.h"
 #include "search/iterate.h"
+#include "search/search_record.h"
 #include "search/thinking.h"
 #include "search/threads.h"
 #include "search/timeman.h"
@@ -530,13 +531,14 @@ TEST_F(Polyglot, RootSearchAsksThePolyglotBookFirst) {
         startPosition();
         playGameMoves(c.game);
         bookDisabled = c.disabled;
+        beginSearch(DEFAULT_ROOT_OPTIONS);
         iterate(2 * 256);
         bookDisabled = false;
         if (c.expected) {
-            EXPECT_EQ(coordinate(rootBestMove), c.expected);
-            EXPECT_EQ(moves + qMoves, 0u);
+            EXPECT_EQ(coordinate(mainSearch.bestMove), c.expected);
+            EXPECT_EQ(mainSearch.moves + mainSearch.qMoves, 0u);
         } else {
-            EXPECT_GT(moves + qMoves, 0u);
+            EXPECT_GT(mainSearch.moves + mainSearch.qMoves, 0u);
         }
     }
 
@@ -546,12 +548,14 @@ TEST_F(Polyglot, RootSearchAsksThePolyglotBookFirst) {
     for (const std::string& other : {record(polyglotKey(P()), "e2e5", 9), record(polyglotKey(P()), "g1f3", 0)}) {
         writeFile("useless.bin", other);
         usePolyglot("useless.bin");
+        beginSearch(DEFAULT_ROOT_OPTIONS);
         iterate(2 * 256);
-        EXPECT_EQ(coordinate(rootBestMove), "a2a3");
+        EXPECT_EQ(coordinate(mainSearch.bestMove), "a2a3");
     }
     closePolyglotBook();
+    beginSearch(DEFAULT_ROOT_OPTIONS);
     iterate(2 * 256);
-    EXPECT_EQ(coordinate(rootBestMove), "a2a3");
+    EXPECT_EQ(coordinate(mainSearch.bestMove), "a2a3");
 }
 
 }  // namespace

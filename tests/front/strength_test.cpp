@@ -6,6 +6,7 @@
 #include "front/uci.h"
 #include "position/settings.h"
 #include "search/multipv.h"
+#include "search/search_record.h"
 
 using namespace varno;
 

@@ -15,6 +15,7 @@
 #include "search/gamelog.h"
 #include "search/iterate.h"
 #include "search/newgame.h"
+#include "search/search_record.h"
 #include "search/thinking.h"
 #include "search/threads.h"
 #include "search/timeman.h"
@@ -105,8 +106,6 @@ TEST(TableGenerationsSearch, ResultsEqualThoseOnAClearedTable) {
     bookDisabled = true;
     postEnabled = false;
     gameLogEnabled = false;
-    expectedMove = Move{};
-    expectedMoveCount = 0;
     softTimeLimit = hardTimeLimit = 0;
     const char* const target = BENCH_POSITIONS[3];
     auto freshCaches = [] {
@@ -116,8 +115,9 @@ TEST(TableGenerationsSearch, ResultsEqualThoseOnAClearedTable) {
     auto searchTarget = [&] {
         freshCaches();
         setupGameFromFen(target);
+        beginSearch(DEFAULT_ROOT_OPTIONS);
         iterate(5 * ONE_PLY);
-        return std::make_tuple(moves + qMoves, Pos + qPos, search_test::coordinate(rootBestMove), rootBestScore);
+        return std::make_tuple(mainSearch.moves + mainSearch.qMoves, mainSearch.Pos + mainSearch.qPos, search_test::coordinate(mainSearch.bestMove), mainSearch.bestScore);
     };
     hashClear();
     const auto onCleared = searchTarget();
@@ -126,6 +126,7 @@ TEST(TableGenerationsSearch, ResultsEqualThoseOnAClearedTable) {
         hashGeneration = before;
         for (int i : {0, 1, 3}) {   // the target itself among them
             setupGameFromFen(BENCH_POSITIONS[i]);
+            beginSearch(DEFAULT_ROOT_OPTIONS);
             iterate(5 * ONE_PLY);
         }
         EXPECT_EQ(searchTarget(), onCleared) << before;

@@ -304,8 +304,8 @@ protected:
         savedFile = gameLogFile;
         varno_test::setupFen(START);
         head = storeLine("e2e4 e7e5 g1f3");
-        moves = 1234000;
-        qMoves = 567;
+        mainSearch.moves = 1234000;
+        mainSearch.qMoves = 567;
         // 12.31 s ago: the time fields read 1231 (cs) and 12.3 (s) unless
         // the test is held up for tens of milliseconds.
         searchStartTime = clockMicros() - 12310000;
@@ -381,8 +381,8 @@ TEST_F(ThinkingLineTest, XboardScoreOfARootWithoutMoves) {
     };
     for (const auto& c : cases) {
         varno_test::setupFen(c.fen);
-        moves = 0;
-        qMoves = 0;
+        mainSearch.moves = 0;
+        mainSearch.qMoves = 0;
         std::string out = captureStdout([&] { printThinking(Move{}, -512.0f, 512); });
         size_t width = std::string(c.expected).find(" T") - 3;
         EXPECT_EQ(withoutTime(out, 4 + width, 8, 1231, 1240), c.expected) << c.fen;
