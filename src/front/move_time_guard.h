@@ -12,7 +12,7 @@ namespace varno {
 void armMoveTimeGuard();
 // No search to watch: a search on the opponent's time has no deadline.
 void disarmMoveTimeGuard();
-// Raises the abort flag once the running search has used its share.
+// Raises the search's stop once the running search has used its share.
 void checkMoveTimeGuard();
 // Microseconds until the guard stops the running search; -1 when it has no
 // deadline on the wall clock.

@@ -29,7 +29,7 @@ int moveExtension(const Move& m, int depth, int moveCount);
 // Material of the side to move for the null-move test (more than 10 is
 // needed): 10 per rook, 6 per bishop or knight, 18 per queen, 1 per pawn.
 int nullMoveMaterial(const Position* pos);
-// Raises the thread's stop flag when the node budget is spent or, on node
+// Raises the stop when the node budget is spent or, on node
 // time, the node deadline has passed; true when the thread is to stop (for
 // that or any other reason).
 inline bool searchMustStop(SearchRecord* t) {

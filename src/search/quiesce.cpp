@@ -1,6 +1,6 @@
 // Quiescence search: stand pat or try captures (and queen promotions) until
 // the position is quiet.  Fail-soft, no table, no repetition test, no check
-// detection and no time poll.  The thread's stop flag, the node budget and, on node
+// detection and no time poll.  The stop, the node budget and, on node
 // time, the node deadline are tested before every 256th capture
 // made, so that a stop ends even a huge capture tree within microseconds;
 // the value of a node cut short is never used (the alpha-beta search tests

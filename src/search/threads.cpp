@@ -1,26 +1,25 @@
-// The search threads: the main search's own record, and the helpers that
-// search the same root beside it when a search is given more than one
-// thread.
+// The search threads: the one stop, the start of the main search's record,
+// and the helpers that search the same root beside it when a search is
+// given more than one thread.
 //
 // A helper is a thread of its own with a record of its own: a copy of the
 // game position as the root search has prepared it (piece-square tables,
 // check maps and repetition table included), evaluation caches of its own,
 // its own node counters and its own copy of the root moves.  It runs
-// iterations of its own over those moves, each a root loop like the main
-// search's with one line, and its results reach the main search only
-// through the transposition table they share: entries that cut the main
-// search's trees short or order its moves.  So that the helpers do not all
+// iterations of its own over those moves, each the main search's root loop,
+// searchRoot, on its own record with one line, and its results reach the
+// main search only through the transposition table they share: entries
+// that cut the main search's trees short or order its moves.  So that the helpers do not all
 // repeat the main search's work, each starts one or two plies deeper than
 // the main search does (odd helpers one, even ones two), and later
 // iterations go on from there a ply at a time.
 //
-// A helper runs the main search's root loop, searchRoot, on its own record
-// with one line.  The main search decides everything else: the move, its
-// score, the time, the thinking lines and the end.  Every thread polls the
-// one stop; when the main search ends it raises the stop and waits until
-// every helper has left its search, so that between searches no helper
-// touches the table or anything else.  Between searches the helpers wait on
-// a condition variable.
+// The main search decides everything else: the move, its score, the time,
+// the thinking lines and the end.  Every thread polls the one stop; when
+// the main search ends it raises the stop and waits until every helper has
+// left its search, so that between searches no helper touches the table or
+// anything else.  Between searches the helpers wait on a condition
+// variable.
 //
 // Lock order: the front end's searchMutex (held by the search thread's
 // wake-up) comes before helperMutex; nothing that holds helperMutex takes

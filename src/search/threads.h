@@ -1,5 +1,5 @@
-// The search threads: what each one owns, its stop flag and node counters,
-// and the helpers that search the root beside the main search.
+// The search threads: the one stop they all poll, the start of a search of
+// the main record, and the helpers that search the root beside it.
 #pragma once
 
 #include <atomic>

@@ -41,7 +41,7 @@ extern int64_t searchNodeRate;
 // watches it itself: at its time poll, and in the quiescence search, one of
 // which can run for thousands of nodes between two polls.
 extern RelaxedAtomic<uint64_t> searchNodeDeadline;
-// True, with the thread's stop flag raised, once the node deadline has
+// True, with the stop raised, once the node deadline has
 // passed.  Node time is searched by one thread.
 inline bool nodeDeadlinePassed(SearchRecord* t) {
     const uint64_t deadline = searchNodeDeadline;
