@@ -45,13 +45,16 @@ struct Totals {
     int64_t micros = 0;
 };
 
+// Every search's options: the defaults, with the threads of "-t".
+RootOptions searchOptions = DEFAULT_ROOT_OPTIONS;
+
 void searchOne(const char* label, const char* fen, int depth, Totals* totals) {
     if (setupGameFromFen(fen) != SETUP_OK) {
         printf("%s: refused FEN %s\n", label, fen);
         return;
     }
     softTimeLimit = hardTimeLimit = 0;
-    beginSearch(DEFAULT_ROOT_OPTIONS);
+    beginSearch(searchOptions);
     iterate(depth * ONE_PLY);
     const int64_t micros = clockMicros() - mainSearch.rateStartTime;
     const uint64_t nodes = searchNodes(), positions = mainSearch.Pos + mainSearch.qPos;
@@ -77,7 +80,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "search_bench: threads 1..%d\n", MAX_SEARCH_THREADS);
         return 2;
     }
-    mainSearch.options.threads = threads;
+    searchOptions.threads = threads;
     if (argc > 1 && std::strcmp(argv[1], "list") == 0) {
         for (const char* fen : BENCH_POSITIONS) printf("%s\n", fen);
         return 0;
