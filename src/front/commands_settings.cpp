@@ -56,7 +56,7 @@ char** debugCommand(char** args) {
     int64_t level;
     if (args[0] == nullptr || args[0][0] == '\0')
         puts("\ndebug takes one parameter\n");
-    else if (!readLeadingNumber(args[0], &level))
+    else if (!readWholeNumber(args[0], &level))
         puts("\ndebug: wrong parameter\n");
     return nullptr;
 }
@@ -87,13 +87,15 @@ static void joinArguments(char** args, char* out, size_t room) {
 }
 
 // The Polyglot book changes only while the search thread is idle: a running
-// search is stopped (in normal mode its move so far is played), and an
-// analysis starts again with the new book.
+// search is stopped (in normal mode its move so far is played), a search
+// woken but not started yet runs with the new book, and an analysis starts
+// again with it.
 const char* changePolyglotBook(const char* path, bool* failed) {
     const bool analysing = settings.mode == MODE_ANALYZE && !isSearchIdle();
-    stopSearch();
+    const bool held = stopSearch();
     const char* report = setPolyglotBook(path, failed);
     if (analysing) restartAnalysis();
+    else if (held) wakeSearch();
     return report;
 }
 
@@ -167,8 +169,13 @@ char** memoryCommand(char** args) {
         puts("\nusage: memory <MBytes for all tables together>\n");
         return nullptr;
     }
+    // More than the machine has is capped at what it has, and said.
+    const double machine = static_cast<double>(physicalMemoryBytes());
+    const bool capped = mbytes * BYTES_PER_MBYTE > machine;
+    if (capped)
+        printf("\nmemory capped at %.0f MBytes, what the machine has\n\n", std::floor(machine / BYTES_PER_MBYTE));
     const bool held = stopSearch();
-    memoryShareBytes = mbytes * BYTES_PER_MBYTE;
+    memoryShareBytes = capped ? machine : mbytes * BYTES_PER_MBYTE;
     sizeHashTable(shareOf(memoryShareBytes * HASH_TABLE_REQUEST / REQUESTS_TOTAL));
     sizeCachesForShare();
     if (held) wakeSearch();
@@ -180,7 +187,7 @@ char** memoryCommand(char** args) {
 // as the most it can.
 char** coresCommand(char** args) {
     int64_t threads;
-    if (!readLeadingNumber(args[0], &threads) || threads < 1) {
+    if (!readWholeNumber(args[0], &threads) || threads < 1) {
         puts("\nusage: cores <threads>\n");
         return nullptr;
     }
@@ -237,7 +244,7 @@ constexpr int32_t MAX_GAME_PLY_LIMIT = 63;
 
 char** sdCommand(char** args) {
     int64_t number;
-    if (!readLeadingNumber(args[0], &number)) return nullptr;
+    if (!readWholeNumber(args[0], &number)) return nullptr;
     int32_t depth = static_cast<int32_t>(std::clamp<int64_t>(number, INT32_MIN, INT32_MAX));
     settings.searchDepth = depth;
     // A benchmark depth this small (in 1/256 ply) means nothing: it is a
@@ -287,7 +294,7 @@ constexpr int64_t LARGEST_NODE_RATE = 1000000000000;
 // of them a second; "nps 0" goes back to the wall clock.
 char** npsCommand(char** args) {
     int64_t rate;
-    if (!readLeadingNumber(args[0], &rate) || rate < 0) {
+    if (!readWholeNumber(args[0], &rate) || rate < 0) {
         puts("\nusage: nps <nodes per second>\n");
         return nullptr;
     }
@@ -318,7 +325,7 @@ void timeCommand(int64_t centiseconds) {
 
 char** timeWordCommand(char** args) {
     int64_t centiseconds;
-    if (!readLeadingNumber(args[0], &centiseconds)) return nullptr;
+    if (!readWholeNumber(args[0], &centiseconds)) return nullptr;
     timeCommand(centiseconds);
     return nullptr;
 }
@@ -336,10 +343,11 @@ void levelCommand(const char* moves, const char* time, const char* increment) {
     forgetGuiClock();
     settings.moveTime = 0;
     int64_t number = 0, minutes = 0, seconds = -1;
-    readLeadingNumber(moves, &number);
+    const char* afterMoves;
+    readLeadingNumber(moves, &number, &afterMoves);
     const char* colon = time;
     bool timeGiven = readLeadingNumber(time, &minutes, &colon);
-    bool secondsGiven = timeGiven && *colon == ':' && readLeadingNumber(colon + 1, &seconds);
+    bool secondsGiven = timeGiven && *colon == ':' && readWholeNumber(colon + 1, &seconds);
     levelMoves = std::clamp<int64_t>(number, -LARGEST_TIME_NUMBER, LARGEST_TIME_NUMBER);
     levelTime = timeGiven ? clampTimeNumber(minutes) : 0;
     levelSeconds = secondsGiven ? clampTimeNumber(seconds) : -1;

@@ -38,6 +38,10 @@ void startHelpers(int threads, const Move* first, const Move* last, int firstDep
 void stopHelpers();
 // Helpers in the running (or last) search.
 int searchHelpers();
+// Helpers the last search that prepared all it could wanted and could not
+// have: no thread, or not even the smallest of a helper's caches (such a
+// helper does not search).  0 when it had them all.
+int missingHelpers();
 // The nodes (moves + qMoves) helper i searched in the last search; only
 // while no search runs.
 uint64_t helperNodes(int i);

@@ -24,6 +24,9 @@ struct EngineProcess {
     int toEngine = -1;
     int fromEngine = -1;
     std::string output;       // everything read so far
+    // When not 0, the engine runs under this limit of its address space in
+    // bytes (RLIMIT_AS, set in the child before it starts the engine).
+    unsigned long long addressSpaceLimit = 0;
     EngineProcess() = default;
     EngineProcess(const EngineProcess&) = delete;
     EngineProcess& operator=(const EngineProcess&) = delete;
