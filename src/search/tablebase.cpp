@@ -32,7 +32,8 @@
 #include <unistd.h>
 
 #include "movegen/movegen.h"
-#include "search/search.h"
+#include "search/thinking.h"
+#include "search/ttable.h"
 
 #if VARNO_TABLEBASES
 #include <tbprobe.h>

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "search/alphabeta.h"
 #include "search/tablebase.h"
 #include "search_fixture.h"
 
@@ -122,9 +123,9 @@ TEST_F(Tablebase, PositionsNeverAsked) {
 TEST_F(Tablebase, TheSearchProbesRightAfterAZeroingMoveOnly) {
     prepareSearch("8/8/8/4k3/8/8/8/KR6 w - - 0 1");
     varno::startTablebaseSearch();
-    EXPECT_EQ(alphaBeta(T(), 768, true, -128.0f, 128.0f, 256), WIN);
+    EXPECT_EQ(varno::alphaBeta(T(), 768, true, -128.0f, 128.0f, 256), WIN);
     EXPECT_EQ(varno::tablebaseHits(), 1u);
-    EXPECT_EQ(varno::moves, 0u);
+    EXPECT_EQ(varno::mainSearch.moves, 0u);
     const HashEntryView stored = storedEntry();
     EXPECT_EQ(stored.score, WIN);
     EXPECT_EQ(stored.bound, varno::BOUND_LOWER);
@@ -132,35 +133,35 @@ TEST_F(Tablebase, TheSearchProbesRightAfterAZeroingMoveOnly) {
     // The same position five plies after the last capture: searched.
     prepareSearch("8/8/8/4k3/8/8/8/KR6 w - - 5 1");
     varno::startTablebaseSearch();
-    EXPECT_LT(alphaBeta(T(), 768, true, -128.0f, 128.0f, 256), 100.0f);
+    EXPECT_LT(varno::alphaBeta(T(), 768, true, -128.0f, 128.0f, 256), 100.0f);
     EXPECT_EQ(varno::tablebaseHits(), 0u);
-    EXPECT_GT(varno::moves, 0u);
+    EXPECT_GT(varno::mainSearch.moves, 0u);
 
     // With a castling right it is searched too.
     prepareSearch("4k3/8/8/8/8/8/8/R3K3 w Q - 0 1");
     varno::startTablebaseSearch();
-    EXPECT_LT(alphaBeta(T(), 768, true, -128.0f, 128.0f, 256), 100.0f);
+    EXPECT_LT(varno::alphaBeta(T(), 768, true, -128.0f, 128.0f, 256), 100.0f);
     EXPECT_EQ(varno::tablebaseHits(), 0u);
 
     // Not below the probe depth.
     varno::tablebaseProbeDepth = 3;
     prepareSearch("8/8/8/4k3/8/8/8/KR6 w - - 0 1");
     varno::startTablebaseSearch();
-    alphaBeta(T(), 768, true, -128.0f, 128.0f, 2 * 256);
+    varno::alphaBeta(T(), 768, true, -128.0f, 128.0f, 2 * 256);
     EXPECT_EQ(varno::tablebaseHits(), 0u);
     prepareSearch("8/8/8/4k3/8/8/8/KR6 w - - 0 1");
-    EXPECT_EQ(alphaBeta(T(), 768, true, -128.0f, 128.0f, 3 * 256), WIN);
+    EXPECT_EQ(varno::alphaBeta(T(), 768, true, -128.0f, 128.0f, 3 * 256), WIN);
 }
 
 // A draw and a loss go into the table as what they are.
 TEST_F(Tablebase, DrawsAreExactAtEveryDepthLossesAreUpperBounds) {
     prepareSearch("8/8/8/8/8/8/2k5/K2R4 b - - 0 1");
-    EXPECT_EQ(alphaBeta(T(), 768, true, -128.0f, 128.0f, 256), 0.0f);
+    EXPECT_EQ(varno::alphaBeta(T(), 768, true, -128.0f, 128.0f, 256), 0.0f);
     HashEntryView stored = storedEntry();
     EXPECT_EQ(stored.bound, varno::BOUND_EXACT);
     EXPECT_TRUE(stored.anyDepth);
     prepareSearch("8/8/8/4k3/8/8/8/KR6 b - - 0 1");
-    EXPECT_EQ(alphaBeta(T(), 768, true, -128.0f, 128.0f, 256), -WIN);
+    EXPECT_EQ(varno::alphaBeta(T(), 768, true, -128.0f, 128.0f, 256), -WIN);
     stored = storedEntry();
     EXPECT_EQ(stored.bound, varno::BOUND_UPPER);
     EXPECT_FALSE(stored.anyDepth);
@@ -226,7 +227,7 @@ TEST_F(Tablebase, RootRankingKeepsTheWinWithinTheFiftyMoveRule) {
 TEST_F(Tablebase, TheSearchPlaysTheMoveThatKeepsTheWin) {
     prepareSearch("8/2R5/1K6/8/8/3k4/8/8 w - - 76 1");
     varno::iterate(3 * 256);
-    EXPECT_EQ(coordinate(varno::rootBestMove), "c7e7");
+    EXPECT_EQ(coordinate(varno::mainSearch.bestMove), "c7e7");
     EXPECT_GT(varno::tablebaseHits(), 0u);
 }
 
@@ -343,7 +344,7 @@ TEST_F(Tablebase, RefusedFiles) {
     prepareSearch(KRK);
     varno::iterate(4 * 256);
     EXPECT_FALSE(varno::tablebaseRootRanked());
-    EXPECT_FALSE(isNoMove(varno::rootBestMove));
+    EXPECT_FALSE(varno::isNoMove(varno::mainSearch.bestMove));
 }
 
 }  // namespace
