@@ -64,6 +64,12 @@ bool stopSearch();
 // finished result still waiting to be announced: for the commands that
 // change the game or the mode.
 void stopSearchAndDrop();
+// As stopSearchAndDrop, for a command that leaves the game position the
+// search works on (a move, a takeback, a new game or set-up, leaving
+// analysis).  In xboard analyze mode the stopped search prints no further
+// thinking line: the GUI has moved on, and a line about the old position
+// would not fit its board.
+void stopSearchLeavingGame();
 // Ends the search now, a wake-up not taken up yet included (that search
 // starts and is stopped at once, so a book move is still found), and takes
 // its result: for an answer that is due at once (UCI's "bestmove").
@@ -81,8 +87,10 @@ void* searchThreadMain(void* unused);
 // --- Command interpreter ------------------------------------------------------
 // Runs one line's words (NULL-terminated array).
 void interpret(char** words);
-// A word that is no command: matched against the game's moves and played.
-void handleUserMove(const char* text);
+// A word that is no command and reads as a move: matched against the
+// game's moves and played.  False, after the "illegal move" reply, when it
+// matches none.
+bool handleUserMove(const char* text);
 // Makes a move on the game board (the side to move changes, the position
 // joins the repetition table); the caller refreshes the game position.
 void playGameMove(Move move);
@@ -232,6 +240,11 @@ extern int uciMultiPv;
 extern uint64_t uciNodeLimit;
 extern Move uciSearchMoves[MAX_MOVES];
 extern int uciSearchMoveCount;
+// A "go" is analysis when it is "infinite" or UCI_AnalyseMode is on: it
+// then skips the book and searches at full strength.  Only "infinite" goes
+// on deepening after a mate or with a single legal move.
+extern bool uciInfinite;
+extern bool uciAnalyseMode;
 extern bool uciAnalysis;
 // The threads of the game's searches (xboard's "cores", UCI's "Threads"),
 // from 1 to MAX_SEARCH_THREADS; each search takes the value in force when

@@ -44,14 +44,10 @@ static RootOptions threadRootOptions = DEFAULT_ROOT_OPTIONS;
 constexpr int PLY = 256;
 
 // A ply limit ends the search after the iteration of that many plies; a
-// limit of one is a single iteration of one ply.
+// limit of one ("sd 1", UCI's "go depth 1") is a single iteration of one ply.
 static void searchGame() {
     const int32_t limit = gamePlyLimit;
-    if (limit <= 0) {
-        iterate(searchThreadDepth);
-        return;
-    }
-    const int depth = std::min(searchThreadDepth, limit * PLY);
+    const int depth = limit > 0 ? std::min(searchThreadDepth, limit * PLY) : searchThreadDepth;
     iterate(depth, std::min(depth, FIRST_ITERATION_DEPTH));
 }
 
@@ -149,6 +145,13 @@ void stopSearchAndDrop() {
     closeGameLogIfPending();
 }
 
+void stopSearchLeavingGame() {
+    const bool silent = !uciMode && settings.mode == MODE_ANALYZE;
+    if (silent) silenceThinking();
+    stopSearchAndDrop();
+    if (silent) thinkingSilenced.store(false);
+}
+
 void finishSearch() {
     haltSearch(Pending::SEARCH);
     searchFinished.store(false);
@@ -167,7 +170,7 @@ void wakeSearch(const char* logNote) {
     }
     searchRootPly = gamePly(&position);
     searchRootSide = position.sideToMove;
-    if (!uciMode) analysisSearch = settings.mode == MODE_ANALYZE;
+    analysisSearch = uciMode ? uciAnalysis : settings.mode == MODE_ANALYZE;
     searchFinished.store(false);
     rootBestMove = Move{};
     snprintf(gameLogNote, sizeof gameLogNote, "%s", logNote != nullptr ? logNote : "");

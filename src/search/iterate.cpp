@@ -215,8 +215,11 @@ void iterate(int maxDepth, int firstDepth) {
         if (aborted()) break;
         completeRootLines();
         // One root move needs no deeper search, unless the moves to search
-        // were chosen (an analysis of one move).
-        if (rootLinesAllMates() || (rootMoveCount <= 1 && rootOptions.searchMoveCount == 0)) break;
+        // were chosen (an analysis of one move); an endless analysis goes on
+        // past both.
+        if (!rootOptions.endless &&
+            (rootLinesAllMates() || (rootMoveCount <= 1 && rootOptions.searchMoveCount == 0)))
+            break;
         previousBestScore = rootBestScore;
         iterationDepth += ONE_PLY;
         if (iterationDepth > maxDepth) {

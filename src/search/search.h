@@ -257,9 +257,9 @@ void iterate(int maxDepth, int firstDepth = FIRST_ITERATION_DEPTH);
 // [first, last), a root list in the root search's order.  False when none
 // is legal.
 bool firstLegalMove(Position* pos, const Move* first, const Move* last, Move* out);
-// Set by the front end before it wakes a search of analyze mode: analysis
-// searches book positions too, so that a GUI's analysis window shows lines
-// from the first move on.
+// Set by the front end before it wakes a search of analysis (xboard's
+// analyze mode, a UCI analysis): analysis searches book positions too, so
+// that a GUI's analysis window shows lines from the first move on.
 extern RelaxedAtomic<bool> analysisSearch;
 
 // --- Root options: several best lines, restricted root moves, weaker play ---
@@ -280,8 +280,12 @@ struct RootOptions {
     int searchMoveCount;       // 0: every root move
     Move searchMoves[MAX_MOVES];
     int threads;               // the main search and its helpers, 1..MAX_SEARCH_THREADS
+    // An analysis that ends only at its depth (or when stopped): a mate or a
+    // single legal move does not end it, so that a client waiting for a
+    // depth gets its line.
+    bool endless;
 };
-constexpr RootOptions DEFAULT_ROOT_OPTIONS = {1, 1, 0, 0.0f, 0, {}, 1};
+constexpr RootOptions DEFAULT_ROOT_OPTIONS = {1, 1, 0, 0.0f, 0, {}, 1, false};
 // The options of the running search (read by iterate on its own thread).
 extern RootOptions rootOptions;
 
@@ -449,6 +453,10 @@ extern std::atomic<bool> variationLeadShown;
 // stopped because the opponent played another move would report on a
 // position the GUI no longer has.
 extern std::atomic<bool> thinkingSilenced;
+// Sets thinkingSilenced (the main thread, before it stops the search) and
+// waits for a line the search thread is printing to be out, so that no line
+// follows once it returns; clearing the flag is the caller's.
+void silenceThinking();
 // The xboard thinking line alone (no log line), for a search that has
 // ended: after a ponder hit on a finished ponder search it gives the GUI
 // the score and depth of the move it is about to get.

@@ -84,7 +84,7 @@ TEST(GnomeChess, PlaysBlackAfterAStartWithoutNew) {
     const std::string reply = replyUpToMove(&engine, "xboard\nrandom\neasy\nsd 1\nforce\ne2e4\ngo\n");
     EXPECT_EQ(START + reply,
               START + "\n\nfeature done=0\n\n" + "\n" + "\n\nponder off\n\n" + "\n\ndepth set to 1\n\n" +
-                  "\n\nforce mode on\n\n" + "\n" + "\n\nnormal mode on\n\n" + "\nmove d7-d5\n\n");
+                  "\n\nforce mode on\n\n" + "\n" + "\n\nnormal mode on\n\n" + "\nmove d7d5\n\n");
     sendText(&engine, "quit\n");
     EXPECT_EQ(finishEngine(&engine), 0);
 }
@@ -114,17 +114,18 @@ void PrintTo(const CastlingCase& c, std::ostream* os) { *os << c.name; }
 const char* const CASTLING_FEN = "r3k2r/pppq1ppp/2npbn2/2b1p3/2B1P3/2NPBN2/PPPQ1PPP/R3K2R ";
 
 const CastlingCase CASTLING_CASES[] = {
-    {"WhiteKingSide", "w KQkq -", "e1g1", "go", "\n\nnormal mode on\n\n\nmove O-O\n\n"},
-    {"WhiteQueenSide", "w KQkq -", "e1c1", "go", "\n\nnormal mode on\n\n\nmove O-O-O\n\n"},
-    {"BlackKingSide", "b KQkq -", "e8g8", "go", "\n\nnormal mode on\n\n\nmove O-O\n\n"},
-    {"AutoplayBlackQueenSide", "b KQkq -", "e8c8", "auto", "\n\nautoplay mode on\n\nmove O-O-O\n"},
+    {"WhiteKingSide", "w KQkq -", "e1g1", "go", "\n\nnormal mode on\n\n\nmove e1g1\n\n"},
+    {"WhiteQueenSide", "w KQkq -", "e1c1", "go", "\n\nnormal mode on\n\n\nmove e1c1\n\n"},
+    {"BlackKingSide", "b KQkq -", "e8g8", "go", "\n\nnormal mode on\n\n\nmove e8g8\n\n"},
+    {"AutoplayBlackQueenSide", "b KQkq -", "e8c8", "auto", "\n\nautoplay mode on\n\nmove e8c8\n"},
 };
 
 class Castling : public ::testing::TestWithParam<CastlingCase> {};
 
-// gnome-chess refuses "0-0" ("Engine's move 0-0 is illegal!"): the move
-// lines write castling with the letter O, as SAN does.
-TEST_P(Castling, IsAnnouncedWithTheLetterO) {
+// gnome-chess refuses "0-0" ("Engine's move 0-0 is illegal!") and
+// DreamChess reads only coordinates: the move lines write castling as the
+// king's two-square move.
+TEST_P(Castling, IsAnnouncedAsTheKingsMove) {
     const CastlingCase& c = GetParam();
     const std::string fen = std::string(CASTLING_FEN) + c.fen;
     const fs::path dir = freshDir(std::string("castling_") + c.name);
@@ -166,7 +167,7 @@ TEST(XBoardAnalysis, ShowsLinesInBookPositions) {
     ASSERT_NE(waitForOutputFrom(&engine, " ...", from), std::string::npos) << engine.output.substr(from);
     sendText(&engine, "exit\nforce\nnew\ngo\n");
     from = engine.output.find("\nanalysis mode off \n\n");
-    ASSERT_TRUE(waitForOutput(&engine, "\nmove e2-e4\n\n")) << engine.output;
+    ASSERT_TRUE(waitForOutput(&engine, "\nmove e2e4\n\n")) << engine.output;
     from = engine.output.find("\nanalysis mode off \n\n");
     ASSERT_NE(from, std::string::npos);
     // After the analysis has stopped: no thinking line before the book move.
@@ -271,7 +272,7 @@ TEST(MoveNow, WhenNotThinkingIsGo) {
     EngineProcess engine;
     ASSERT_TRUE(startEngine(&engine));
     std::string reply = replyUpToMove(&engine, std::string("setboard ") + MIDDLEGAME + "\nforce\nsd 1\n?\n");
-    EXPECT_EQ(reply, "\n\n\nforce mode on\n\n\n\ndepth set to 1\n\n\n\nnormal mode on\n\n\nmove Bc8-g4\n\n");
+    EXPECT_EQ(reply, "\n\n\nforce mode on\n\n\n\ndepth set to 1\n\n\n\nnormal mode on\n\n\nmove c8g4\n\n");
     sendText(&engine, "quit\n");
     EXPECT_EQ(finishEngine(&engine), 0);
 }
@@ -421,8 +422,8 @@ TEST(PyChess, AnswersTheFirstMoveOfAGame) {
     // (sanitizer) build may be stopped before its first root move and play
     // the first legal move instead: the lines' figures vary, their form not.
     const std::string search = reply.substr(replies.size());
-    static const std::regex form("( 1 +-?\\d+ +\\d+ +\\d+ \\.\\.\\.[a-h][56]\\n)+\nmove ([a-h])7-\\2[56]\n\n|"
-                                 "( 1 +-?\\d+ +\\d+ +\\d+ \\.\\.\\.N[a-h][1-8]\\n)+\nmove N[bg]8-[a-h]6\n\n");
+    static const std::regex form("( 1 +-?\\d+ +\\d+ +\\d+ \\.\\.\\.[a-h][56]\\n)+\nmove ([a-h])7\\2[56]\n\n|"
+                                 "( 1 +-?\\d+ +\\d+ +\\d+ \\.\\.\\.N[a-h][1-8]\\n)+\nmove [bg]8[a-h]6\n\n");
     EXPECT_TRUE(std::regex_match(search, form)) << search;
     sendText(&engine, "quit\n");
     EXPECT_EQ(finishEngine(&engine), 0);

@@ -85,7 +85,10 @@ const ReplyCase REPLY_CASES[] = {
      "\n\npiece hashtables set to 8 MBytes, 1024 k Entrys each\n\n"
      "\n\nusage: hashp <hashsize in MByte>\n\n"
      "\n\nusage: hasha <hashsize in MByte>\n\n"},
-    {"MoveLikeWordsThatAreNoMoves", "stat\nmove\n", "\n\nillegal move: stat\n\n\nillegal move: move\n"},
+    // Words that are no command and do not read as moves (no castling form,
+    // no square at the end): the help text's "stat" and "move" too.
+    {"WordsThatAreNoMoves", "stat\nmove\n",
+     "\n\nError (unknown command): stat\n\n\nError (unknown command): move\n"},
     // Nothing goes back past the set-up; a refused takeback changes nothing.
     {"TakebackAtTheStart", "undo\nremove\nnew\nundo\n",
      "\n\nError (no move to take back): undo\n\n\nError (no move to take back): remove\n\n"
@@ -93,7 +96,11 @@ const ReplyCase REPLY_CASES[] = {
     {"TakebackPastTheSetUp", "new\nforce\ne2e4\nremove\nundo\nundo\ne2e4\n",
      "\n\n\nforce mode on\n\n\n\n\nError (no move to take back): remove\n\n"
      "\n\nError (no move to take back): undo\n\n"},
-    {"SevenLetterWordThenMore", "zzzzzzz ping 3\n", "\n\nzzzzzzz: unknown command\n\n\npong 3\n"},
+    // A word refused ends its line, of any length; a line of commands runs
+    // word after word as before.
+    {"UnknownWordEndsItsLine", "zzzzzzz ping 3\nzz ping 4\nxboard ping 5\n",
+     "\n\nError (unknown command): zzzzzzz\n\n\nError (unknown command): zz\n"
+     "\n\nfeature done=0\n\n\npong 5\n"},
     {"LeadingDashes", "--ping 5\n", "\n\npong 5\n"},
     {"SwitchReplies", "easy\nhard\npost\nnopost\nbook\nnobook\nlog\nnolog\n",
      "\n\nponder off\n\n\n\nponder on\n\n\n\npost on\n\n\n\npost off\n\n"
@@ -141,7 +148,7 @@ const ReplyCase REPLY_CASES[] = {
     {"Help", "help\nh\n", "\n" + std::string(HELP) + "\n" + HELP},
     // 254 bytes form the first line; the other 46 and the newline the next.
     {"LongLineRunsInPieces", "ping " + LONG_PING_ARGUMENT + LONG_REST + "\n",
-     "\n\npong " + LONG_PING_ARGUMENT + "\n" + "\n\n" + LONG_REST + ": unknown command\n\n"},
+     "\n\npong " + LONG_PING_ARGUMENT + "\n" + "\n\nError (unknown command): " + LONG_REST + "\n"},
     {"ExitOutsideAnalysisQuits", "ping 1\nexit\nping 2\n", "\n\npong 1\n\n"},
     {"Quit", "quit\nping 2\n", "\n"},
 };
