@@ -507,3 +507,239 @@ TEST(TwoEngines, EachGameLogIsANewFile) {
 }
 
 }  // namespace
+
+// --- UCI analysis in book positions ----------------------------------------------
+
+// Scid 4.7 and ChessX 1.4 analyse over UCI with "go infinite" (their
+// analysis windows, from their logs): the start position is in the book,
+// and the analysis shows lines from the first depth on; "stop" answers
+// with the best move of the lines.  A game's "go" still plays the book.
+TEST(UciAnalysis, GoInfiniteSearchesABookPosition) {
+    const fs::path dir = freshDir("uci_analysis_in_book");
+    writeBook(dir / "openings.bin", bookFile(START_FEN, {"e2e4"}));
+    EngineProcess engine;
+    ASSERT_TRUE(startEngine(&engine, "", dir.string()));
+    sendText(&engine, "uci\nisready\nsetoption name MultiPV value 1\nucinewgame\nposition startpos\ngo infinite\n");
+    ASSERT_TRUE(waitForOutput(&engine, "readyok\n"));
+    const size_t from = engine.output.find("readyok\n") + 8;
+    ASSERT_NE(waitForOutputFrom(&engine, "info depth 4 ", from), std::string::npos) << engine.output.substr(from);
+    EXPECT_EQ(engine.output.substr(from).rfind("info depth 2 ", 0), 0u) << engine.output.substr(from);
+    sendText(&engine, "stop\n");
+    const size_t best = waitForOutputFrom(&engine, "bestmove ", from);
+    ASSERT_NE(best, std::string::npos) << engine.output.substr(from);
+    EXPECT_EQ(engine.output.find("bestmove e2e4", from), std::string::npos) << engine.output.substr(from);
+    sendText(&engine, "position startpos\ngo depth 3\n");
+    // (The table the analysis left may name a reply to ponder on.)
+    ASSERT_NE(waitForOutputFrom(&engine, "bestmove e2e4", best + 9), std::string::npos) << engine.output.substr(best);
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+// python-chess's analyse(board, Limit(depth=4), multipv=3) and then
+// play(board, Limit(depth=3)), as its debug log shows them: UCI_AnalyseMode
+// on for the analysis, off again for the game.  The analysis of the start
+// position reports three lines at every depth; the game's move comes from
+// the book.
+TEST(UciAnalysis, AnalyseModeSearchesTheBookAndPlayKeepsIt) {
+    const fs::path dir = freshDir("uci_analyse_mode");
+    writeBook(dir / "openings.bin", bookFile(START_FEN, {"e2e4"}));
+    EngineProcess engine;
+    ASSERT_TRUE(startEngine(&engine, "", dir.string()));
+    sendText(&engine, "uci\nsetoption name Ponder value false\nsetoption name UCI_AnalyseMode value true\n"
+                      "setoption name MultiPV value 3\nucinewgame\nisready\nposition startpos\ngo depth 4\n");
+    ASSERT_TRUE(waitForOutput(&engine, "readyok\n"));
+    const size_t from = engine.output.find("readyok\n") + 8;
+    const size_t best = waitForOutputFrom(&engine, "bestmove ", from);
+    ASSERT_NE(best, std::string::npos) << engine.output.substr(from);
+    const std::string analysis = engine.output.substr(from, best - from);
+    for (const char* line : {"info depth 4 multipv 1 ", "info depth 4 multipv 2 ", "info depth 4 multipv 3 "})
+        EXPECT_NE(analysis.find(line), std::string::npos) << line << "\n" << analysis;
+    EXPECT_EQ(analysis.find("info depth 5 "), std::string::npos) << analysis;
+    sendText(&engine, "setoption name UCI_AnalyseMode value false\nsetoption name MultiPV value 1\n"
+                      "position startpos\ngo depth 3\n");
+    const size_t played = waitForOutputFrom(&engine, "bestmove ", best + 9);
+    ASSERT_NE(played, std::string::npos) << engine.output.substr(best);
+    const size_t lineEnd = engine.output.find('\n', best);
+    EXPECT_EQ(engine.output.substr(lineEnd + 1, 13), "bestmove e2e4") << engine.output.substr(best);
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+// --- Analysis that waits for its depth ------------------------------------------
+
+// A mate in two (1. Kc7 and 2. Ra1#, or 2. Rh8# after 1. Kb6) and a single
+// legal move (1. Kxg2).
+const char* const MATE_IN_TWO = "k7/8/2K5/8/8/8/8/7R w - - 0 1";
+const char* const SINGLE_MOVE = "7k/8/8/8/8/8/6q1/7K w - - 0 1";
+
+// The depths of the thinking lines in text, in order.
+std::vector<int> depthsOf(const std::string& text) {
+    std::vector<int> out;
+    for (const Thinking& t : thinkingLines(text)) out.push_back(t.depth);
+    return out;
+}
+
+// python-chess's analyse(board, Limit(depth=8)) over xboard, as its debug
+// log shows it: it waits for a line of depth 8, then sends ".", "exit" and
+// a ping.  Found at once, the mate ends no iteration: the lines go on
+// deepening, one a depth, up to the 64 plies of the search, and then the
+// analysis waits.
+TEST(XBoardAnalysis, GoesOnPastAMateAndASingleMoveToItsDepth) {
+    for (const char* fen : {MATE_IN_TWO, SINGLE_MOVE}) {
+        EngineProcess engine;
+        ASSERT_TRUE(startEngine(&engine));
+        sendText(&engine, std::string("xboard\nprotover 2\nrejected reuse\nrejected sigterm\naccepted memory\n"
+                                      "accepted smp\nnew\nforce\nsetboard ") + fen + "\npost\nanalyze\n");
+        ASSERT_TRUE(waitForOutput(&engine, "\nanalysis mode on \n\n")) << fen;
+        const size_t from = engine.output.find("\nanalysis mode on \n\n");
+        ASSERT_NE(waitForOutputFrom(&engine, "\n 8 ", from), std::string::npos) << engine.output.substr(from);
+        ASSERT_NE(waitForOutputFrom(&engine, "\n64 ", from), std::string::npos) << engine.output.substr(from);
+        sendText(&engine, "ping 1\n");
+        ASSERT_NE(waitForOutputFrom(&engine, "\npong 1\n", from), std::string::npos);
+        const std::vector<Thinking> lines = thinkingLines(engine.output.substr(from));
+        ASSERT_FALSE(lines.empty());
+        const std::vector<int> depths = depthsOf(engine.output.substr(from));
+        for (int depth = 8; depth <= 64; depth++)
+            EXPECT_NE(std::find(depths.begin(), depths.end(), depth), depths.end()) << fen << " depth " << depth;
+        EXPECT_EQ(lines.back().depth, 64) << fen;
+        const std::string first = fen == MATE_IN_TWO ? "Kc7" : "Kxg2";
+        if (fen == MATE_IN_TWO) {
+            EXPECT_EQ(lines.back().centipawns, 100002) << engine.output.substr(from);
+        }
+        ASSERT_FALSE(lines.back().moves.empty());
+        EXPECT_TRUE(lines.back().moves[0] == first || lines.back().moves[0] == "Kb6") << engine.output.substr(from);
+        // The analysis has ended by itself and waits: the pong is all.
+        EXPECT_EQ(engine.output.substr(engine.output.size() - 8), "\npong 1\n");
+        sendText(&engine, ".\nexit\nping 2\n");
+        ASSERT_TRUE(waitForOutput(&engine, "\npong 2\n"));
+        EXPECT_NE(engine.output.find("\n\n\nanalysis mode off \n\n\n\npong 2\n"), std::string::npos)
+            << engine.output.substr(engine.output.size() - 100);
+        sendText(&engine, "quit\n");
+        EXPECT_EQ(finishEngine(&engine), 0);
+    }
+}
+
+// UCI's "go infinite" likewise; the answer waits for "stop".  A "go depth"
+// of a game still ends at the mate.
+TEST(UciAnalysis, GoInfiniteGoesOnPastAMateToItsDepthAndWaits) {
+    EngineProcess engine;
+    ASSERT_TRUE(startEngine(&engine));
+    sendText(&engine, std::string("uci\nposition fen ") + MATE_IN_TWO + "\ngo infinite\n");
+    ASSERT_TRUE(waitForOutput(&engine, "uciok\n"));
+    const size_t from = engine.output.find("uciok\n");
+    ASSERT_NE(waitForOutputFrom(&engine, "info depth 64 score mate 2 ", from), std::string::npos)
+        << engine.output.substr(from);
+    sendText(&engine, "isready\n");
+    ASSERT_NE(waitForOutputFrom(&engine, "readyok\n", from), std::string::npos);
+    EXPECT_EQ(engine.output.find("bestmove", from), std::string::npos) << engine.output.substr(from);
+    for (int depth = 3; depth <= 64; depth++)
+        EXPECT_NE(engine.output.find("info depth " + std::to_string(depth) + " score mate 2 ", from),
+                  std::string::npos) << depth;
+    sendText(&engine, "stop\n");
+    ASSERT_NE(waitForOutputFrom(&engine, "bestmove ", from), std::string::npos);
+    size_t game = engine.output.size();
+    sendText(&engine, std::string("position fen ") + MATE_IN_TWO + "\ngo depth 20\n");
+    ASSERT_NE(waitForOutputFrom(&engine, "bestmove ", game), std::string::npos);
+    EXPECT_EQ(engine.output.find("info depth 5 ", game), std::string::npos) << engine.output.substr(game);
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+// --- No stale thinking line in analysis ------------------------------------------
+
+// An analysis of move 31 with Black to move, reached from a set-up of move
+// 30 and three moves in force mode: its lines begin "...X 32. Y".
+const char* const ANALYSIS_GAME =
+    "setboard r1bq1rk1/pp4bp/2np4/2p1p1p1/P1N1P3/1P1P1NP1/1BP1QPKP/1R3R2 w - - 0 30\n"
+    "force\nh2h3\nh7h6\nh3h4\n";
+
+struct LeaveCase {
+    const char* name;
+    const char* command;     // what XBoard sends in analyze mode
+    const char* newLines;    // a regex every later thinking variation matches
+};
+
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+
+// Each command but "exit" starts the analysis again on a new position,
+// whose lines are told apart from the old ones by the side to move (dots
+// or a number first) and by their move numbers.
+const LeaveCase LEAVE_CASES[] = {
+    {"Move", "h6h5\n", "32\\. .*"},
+    {"Undo", "undo\n", "31\\. .*"},
+    {"Remove", "remove\n", "\\.\\.\\.\\S+( 31\\. .*)?"},
+    {"New", "new\n", "1\\. .*"},
+    {"Setboard", "setboard 4k3/8/8/8/8/8/4P3/4K3 w - - 0 5\n", "5\\. .*"},
+    {"Exit", "exit\n", "no line at all"},
+};
+
+// Waits (up to 20 s) for a thinking line after from whose variation
+// matches form.
+bool waitForThinking(EngineProcess* engine, size_t from, const std::regex& form) {
+    for (int i = 0; i < 400; i++) {
+        for (const Thinking& t : thinkingLines(engine->output.substr(from)))
+            if (std::regex_match(t.variation, form)) return true;
+        collectOutput(engine, 0.05);
+    }
+    return false;
+}
+
+class AnalysisLeaves : public ::testing::TestWithParam<LeaveCase> {};
+
+// XBoard sends a move, "undo", "remove", "new", "setboard" or "exit" to an
+// engine in analyze mode at once, and reads every thinking line after it
+// as one of the new position ("Impossible move" otherwise, and a stale line
+// in its Engine Output pane after New Game).  The analysis runs until its
+// lines reach depth 5; the command then follows a ping on the same write,
+// so it is read right after the pong: from there on every line is one of
+// the new position, and after "exit" there is none.
+TEST_P(AnalysisLeaves, PrintNoLineOfTheOldPosition) {
+    const LeaveCase& c = GetParam();
+    EngineProcess engine;
+    ASSERT_TRUE(startEngine(&engine));
+    sendText(&engine, std::string("xboard\nprotover 2\nnew\npost\nhard\n") + ANALYSIS_GAME + "analyze\n");
+    ASSERT_TRUE(waitForOutput(&engine, "\nanalysis mode on \n\n"));
+    const size_t start = engine.output.find("\nanalysis mode on \n\n");
+    ASSERT_NE(waitForOutputFrom(&engine, "\n 5 ", start), std::string::npos) << engine.output.substr(start);
+    for (const Thinking& t : thinkingLines(engine.output.substr(start)))
+        ASSERT_EQ(t.variation.rfind("...", 0), 0u) << t.variation;
+    sendText(&engine, std::string("ping 1\n") + c.command + "ping 2\n");
+    ASSERT_TRUE(waitForOutput(&engine, "\npong 2\n")) << engine.output.substr(start);
+    const size_t from = engine.output.find("\npong 1\n", start) + 8;
+    if (std::string(c.command) != "exit\n") {
+        ASSERT_TRUE(waitForThinking(&engine, from, std::regex(c.newLines))) << engine.output.substr(from);
+        sendText(&engine, "exit\n");
+    }
+    sendText(&engine, "ping 3\n");
+    ASSERT_TRUE(waitForOutput(&engine, "\npong 3\n"));
+    const size_t end = engine.output.find("\nanalysis mode off \n", from);
+    ASSERT_NE(end, std::string::npos) << engine.output.substr(from);
+    const std::regex fresh(c.newLines);
+    for (const Thinking& t : thinkingLines(engine.output.substr(from, end - from)))
+        EXPECT_TRUE(std::regex_match(t.variation, fresh)) << c.name << ": " << t.variation << "\n"
+                                                          << engine.output.substr(from, end - from);
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(XBoardAnalysis, AnalysisLeaves, ::testing::ValuesIn(LEAVE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// In UCI the search stopped by "stop" keeps its last "info" before its
+// "bestmove", as GUIs read the two together.
+TEST(UciAnalysis, StopKeepsTheLastInfoBeforeBestmove) {
+    EngineProcess engine;
+    ASSERT_TRUE(startEngine(&engine));
+    sendText(&engine, "uci\nposition startpos moves e2e4 c7c6 a2a3\ngo infinite\n");
+    ASSERT_TRUE(waitForOutput(&engine, "info depth 5 "));
+    const size_t from = engine.output.size();
+    sendText(&engine, "stop\n");
+    const size_t best = waitForOutputFrom(&engine, "bestmove ", from);
+    ASSERT_NE(best, std::string::npos);
+    const size_t last = engine.output.rfind("\ninfo depth ", best);
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_GE(last + 1, from) << engine.output.substr(from);
+    EXPECT_EQ(engine.output.find('\n', last + 1) + 1, best) << engine.output.substr(last);
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
