@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -120,6 +121,18 @@ const CastlingCase CASTLING_CASES[] = {
     {"AutoplayBlackQueenSide", "b KQkq -", "e8c8", "auto", "\n\nautoplay mode on\n\nmove e8c8\n"},
 };
 
+// Other moves in coordinate notation too: promotions with the piece's
+// letter in lower case, an en-passant capture as the pawn's move, a mate
+// without a check mark.
+const CastlingCase OTHER_MOVE_CASES[] = {
+    {"Promotion", "8/4P3/8/8/8/8/k7/7K w - -", "e7e8q", "go", "\n\nnormal mode on\n\n\nmove e7e8q\n\n"},
+    {"UnderPromotion", "8/4P3/8/8/8/8/k7/7K w - -", "e7e8n", "go", "\n\nnormal mode on\n\n\nmove e7e8n\n\n"},
+    {"BlackCaptureAndPromotion", "7k/8/8/8/8/8/1p6/R6K b - -", "b2a1r", "go",
+     "\n\nnormal mode on\n\n\nmove b2a1r\n\n"},
+    {"EnPassant", "4k3/8/8/3pP3/8/8/8/4K3 w - d6", "e5d6", "go", "\n\nnormal mode on\n\n\nmove e5d6\n\n"},
+    {"Mate", "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - -", "a1a8", "auto", "\n\nautoplay mode on\n\nmove a1a8\n"},
+};
+
 class Castling : public ::testing::TestWithParam<CastlingCase> {};
 
 // gnome-chess refuses "0-0" ("Engine's move 0-0 is illegal!") and
@@ -143,6 +156,28 @@ TEST_P(Castling, IsAnnouncedAsTheKingsMove) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MoveLine, Castling, ::testing::ValuesIn(CASTLING_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The same set-up with a whole FEN in the case.
+class OtherMoves : public ::testing::TestWithParam<CastlingCase> {};
+
+TEST_P(OtherMoves, AreAnnouncedInCoordinates) {
+    const CastlingCase& c = GetParam();
+    const fs::path dir = freshDir(std::string("move_line_") + c.name);
+    writeBook(dir / "openings.bin", bookFile(c.fen, {c.bookMove}));
+    EngineProcess engine;
+    ASSERT_TRUE(startEngine(&engine, "", dir.string()));
+    sendText(&engine, std::string("setboard ") + c.fen + "\n" + c.command + "\n");
+    size_t at = waitForOutputFrom(&engine, "move ", START.size());
+    ASSERT_NE(at, std::string::npos) << engine.output;
+    ASSERT_NE(waitForOutputFrom(&engine, "\n", at), std::string::npos);
+    collectOutput(&engine, 0.1);
+    EXPECT_EQ(engine.output.substr(0, START.size() + 1 + strlen(c.reply)), START + "\n" + c.reply);
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(MoveLine, OtherMoves, ::testing::ValuesIn(OTHER_MOVE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- Analysis in book positions ------------------------------------------------
@@ -740,6 +775,73 @@ TEST(UciAnalysis, StopKeepsTheLastInfoBeforeBestmove) {
     ASSERT_NE(last, std::string::npos);
     EXPECT_GE(last + 1, from) << engine.output.substr(from);
     EXPECT_EQ(engine.output.find('\n', last + 1) + 1, best) << engine.output.substr(last);
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+// --- Move numbers from the set-up -------------------------------------------------
+
+struct NumberCase {
+    const char* name;
+    const char* fen;
+    const char* variation;   // a regex of every thinking line's variation
+};
+
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
+
+const char* const AFTER_NF3_NC6 = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R ";
+const char* const AFTER_BB5 = "r1bqkbnr/pppp1ppp/2n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R ";
+
+// Scid and PyChess send "setboard" with the FEN of their own book's
+// position and then "go": the variation is numbered from the FEN's full-move
+// number (with Black to move, White's next move is the one after it).  A
+// FEN without a number, or with one that is no move number, numbers from 1
+// as before.
+const NumberCase NUMBER_CASES[] = {
+    {"WhiteToMove", "w KQkq - 2 3", "3\\. \\S+( \\S+( 4\\. .*)?)?"},
+    {"BlackToMove", "b KQkq - 3 3", "\\.\\.\\.\\S+( 4\\. \\S+( \\S+( 5\\. .*)?)?)?"},
+    {"LateInTheGame", "w KQkq - 0 140", "140\\. \\S+( \\S+( 141\\. .*)?)?"},
+    {"NoNumber", "w KQkq -", "1\\. \\S+( \\S+( 2\\. .*)?)?"},
+    {"NoNumberBlack", "b KQkq -", "\\.\\.\\.\\S+( 1\\. \\S+( \\S+( 2\\. .*)?)?)?"},
+    {"ClockOnly", "w KQkq - 2", "1\\. .*"},
+    {"ZeroIsNoNumber", "w KQkq - 0 0", "1\\. .*"},
+    {"WordIsNoNumber", "w KQkq - 0 x3", "1\\. .*"},
+    {"NumberWithJunk", "w KQkq - 0 3x", "1\\. .*"},
+};
+
+class SetUpNumbers : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(SetUpNumbers, NumberTheVariation) {
+    const NumberCase& c = GetParam();
+    const std::string board = std::string(c.fen)[0] == 'w' ? AFTER_NF3_NC6 : AFTER_BB5;
+    EngineProcess engine;
+    ASSERT_TRUE(startEngine(&engine));
+    const std::string reply =
+        replyUpToMove(&engine, "xboard\nnew\nforce\nsetboard " + board + c.fen + "\nnobook\npost\nsd 4\ngo\n");
+    const std::vector<Thinking> lines = thinkingLines(reply);
+    ASSERT_FALSE(lines.empty()) << reply;
+    for (const Thinking& t : lines) EXPECT_TRUE(std::regex_match(t.variation, std::regex(c.variation))) << t.variation;
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fen, SetUpNumbers, ::testing::ValuesIn(NUMBER_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The numbering goes on in the game: after the engine's third move and the
+// reply its variation expects, the next search is of White's fourth move.
+TEST(SetUpNumbers, GoOnInTheGame) {
+    EngineProcess engine;
+    ASSERT_TRUE(startEngine(&engine));
+    std::string reply = replyUpToMove(
+        &engine, std::string("xboard\nnew\nforce\nsetboard ") + AFTER_NF3_NC6 + "w KQkq - 2 3\nnobook\npost\nsd 3\ngo\n");
+    std::vector<Thinking> lines = thinkingLines(reply);
+    ASSERT_FALSE(lines.empty()) << reply;
+    ASSERT_GE(lines.back().moves.size(), 2u) << reply;
+    reply = replyUpToMove(&engine, lines.back().moves[1] + "\n");
+    lines = thinkingLines(reply);
+    ASSERT_FALSE(lines.empty()) << reply;
+    for (const Thinking& t : lines) EXPECT_EQ(t.variation.rfind("4. ", 0), 0u) << reply;
     sendText(&engine, "quit\n");
     EXPECT_EQ(finishEngine(&engine), 0);
 }

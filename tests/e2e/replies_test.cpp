@@ -101,6 +101,19 @@ const ReplyCase REPLY_CASES[] = {
     {"UnknownWordEndsItsLine", "zzzzzzz ping 3\nzz ping 4\nxboard ping 5\n",
      "\n\nError (unknown command): zzzzzzz\n\n\nError (unknown command): zz\n"
      "\n\nfeature done=0\n\n\npong 5\n"},
+    // What GUIs send that is no command: Scid's "ponder off", DreamChess's
+    // "depth 1".  A refused word ends its line, so "foo e2e4" plays no move,
+    // nor does a move after an illegal one; moves that are played go on
+    // with the line, of any length of text ("Ng1-f3+?!").
+    {"ScidPonderOff", "ponder off\n", "\n\nError (unknown command): ponder\n"},
+    {"DreamChessDepth", "depth 1\n", "\n\nError (unknown command): depth\n"},
+    {"UnknownWordBeforeAMove", "force\nfoo e2e4\ne7e5\n",
+     "\n\nforce mode on\n\n\n\nError (unknown command): foo\n\n\nillegal move: e7e5\n"},
+    {"IllegalMoveBeforeAMove", "force\ne2e5 e2e4\ne7e5\n",
+     "\n\nforce mode on\n\n\n\nillegal move: e2e5\n\n\nillegal move: e7e5\n"},
+    {"MovesAndAWordOnALine", "force\ne2e4 e7e5 ponder\ne7e5\n",
+     "\n\nforce mode on\n\n\n\nError (unknown command): ponder\n\n\nillegal move: e7e5\n"},
+    {"LongMoveText", "force\nNg1-f3+?!\nNf3\n", "\n\nforce mode on\n\n\n\n\nillegal move: Nf3\n"},
     {"LeadingDashes", "--ping 5\n", "\n\npong 5\n"},
     {"SwitchReplies", "easy\nhard\npost\nnopost\nbook\nnobook\nlog\nnolog\n",
      "\n\nponder off\n\n\n\nponder on\n\n\n\npost on\n\n\n\npost off\n\n"
