@@ -90,6 +90,21 @@ TEST(GnomeChess, PlaysBlackAfterAStartWithoutNew) {
     EXPECT_EQ(finishEngine(&engine), 0);
 }
 
+// DreamChess 0.3 at level 1 (its engine log): "sd 1" and its own "depth 1",
+// which is no command, then the user's moves.  The engine's replies come
+// in coordinates, which is all DreamChess reads: 1. e4 d5 2. exd5 Qxd5.
+TEST(DreamChess, PlaysItsMovesInCoordinates) {
+    const fs::path dir = freshDir("dreamchess_start");
+    EngineProcess engine;
+    ASSERT_TRUE(startEngine(&engine, "", dir.string()));
+    std::string reply = replyUpToMove(&engine, "xboard\nnew\nrandom\nsd 1\ndepth 1\ne2e4\n");
+    EXPECT_EQ(START + reply, START + "\n\nfeature done=0\n\n" + "\n" + "\n" + "\n\ndepth set to 1\n\n" +
+                                 "\n\nError (unknown command): depth\n" + "\n" + "\nmove d7d5\n\n");
+    EXPECT_EQ(replyUpToMove(&engine, "e4d5\n"), "\n\nmove d8d5\n\n");
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
 // Right after start-up the book is walked from White's moves: both of its
 // positions are found (with Black to move first, none would be).
 TEST(StartUp, MinmaxbookWalksTheBookFromWhitesMoves) {
@@ -545,30 +560,63 @@ TEST(TwoEngines, EachGameLogIsANewFile) {
 
 // --- UCI analysis in book positions ----------------------------------------------
 
-// Scid 4.7 and ChessX 1.4 analyse over UCI with "go infinite" (their
-// analysis windows, from their logs): the start position is in the book,
-// and the analysis shows lines from the first depth on; "stop" answers
-// with the best move of the lines.  A game's "go" still plays the book.
-TEST(UciAnalysis, GoInfiniteSearchesABookPosition) {
-    const fs::path dir = freshDir("uci_analysis_in_book");
+struct UciAnalysisCase {
+    const char* name;
+    const char* lines;   // up to and with the "go"
+    bool searches;       // info lines until "stop"; otherwise the book's move at once
+};
+
+void PrintTo(const UciAnalysisCase& c, std::ostream* os) { *os << c.name; }
+
+// What Scid 4.7.4 and ChessX 1.4.6 send to start their analysis of the start
+// position (their engine logs).  ChessX with its Move Interval at a time
+// asks for a timed move with UCI_AnalyseMode off: that is a move of a game.
+const UciAnalysisCase UCI_ANALYSIS_CASES[] = {
+    {"Scid", "uci\nposition startpos moves\ngo infinite\n", true},
+    {"ChessX",
+     "uci\nisready\nstop\nucinewgame\nisready\nsetoption name MultiPV value 1\n"
+     "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n"
+     "setoption name UCI_AnalyseMode value true\ngo infinite\n",
+     true},
+    {"ChessXMoveInterval",
+     "uci\nisready\nstop\nucinewgame\nisready\nsetoption name MultiPV value 1\n"
+     "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n"
+     "setoption name UCI_AnalyseMode value false\ngo movetime 3000\n",
+     false},
+};
+
+class UciAnalysisInBook : public ::testing::TestWithParam<UciAnalysisCase> {};
+
+// The start position is in the book: an analysis shows lines from the first
+// depth on, and "stop" answers with the best move of the lines.
+TEST_P(UciAnalysisInBook, SearchesOrPlaysTheBook) {
+    const UciAnalysisCase& c = GetParam();
+    const fs::path dir = freshDir(std::string("uci_analysis_in_book_") + c.name);
     writeBook(dir / "openings.bin", bookFile(START_FEN, {"e2e4"}));
     EngineProcess engine;
     ASSERT_TRUE(startEngine(&engine, "", dir.string()));
-    sendText(&engine, "uci\nisready\nsetoption name MultiPV value 1\nucinewgame\nposition startpos\ngo infinite\n");
-    ASSERT_TRUE(waitForOutput(&engine, "readyok\n"));
-    const size_t from = engine.output.find("readyok\n") + 8;
-    ASSERT_NE(waitForOutputFrom(&engine, "info depth 4 ", from), std::string::npos) << engine.output.substr(from);
-    EXPECT_EQ(engine.output.substr(from).rfind("info depth 2 ", 0), 0u) << engine.output.substr(from);
-    sendText(&engine, "stop\n");
+    sendText(&engine, c.lines);
+    ASSERT_TRUE(waitForOutput(&engine, "uciok\n"));
+    const size_t from = engine.output.find("uciok\n") + 6;
+    if (c.searches) {
+        ASSERT_NE(waitForOutputFrom(&engine, "info depth 4 ", from), std::string::npos) << engine.output.substr(from);
+        EXPECT_EQ(engine.output.find("info depth 2 ", from), engine.output.find("info ", from))
+            << engine.output.substr(from);
+        EXPECT_EQ(engine.output.find("bestmove", from), std::string::npos) << engine.output.substr(from);
+        sendText(&engine, "stop\n");
+    }
     const size_t best = waitForOutputFrom(&engine, "bestmove ", from);
     ASSERT_NE(best, std::string::npos) << engine.output.substr(from);
-    EXPECT_EQ(engine.output.find("bestmove e2e4", from), std::string::npos) << engine.output.substr(from);
-    sendText(&engine, "position startpos\ngo depth 3\n");
-    // (The table the analysis left may name a reply to ponder on.)
-    ASSERT_NE(waitForOutputFrom(&engine, "bestmove e2e4", best + 9), std::string::npos) << engine.output.substr(best);
+    if (!c.searches) {
+        EXPECT_EQ(engine.output.substr(best, 14), "bestmove e2e4\n") << engine.output.substr(from);
+        EXPECT_EQ(engine.output.find("info ", from), std::string::npos) << engine.output.substr(from);
+    }
     sendText(&engine, "quit\n");
     EXPECT_EQ(finishEngine(&engine), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Gui, UciAnalysisInBook, ::testing::ValuesIn(UCI_ANALYSIS_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // python-chess's analyse(board, Limit(depth=4), multipv=3) and then
 // play(board, Limit(depth=3)), as its debug log shows them: UCI_AnalyseMode

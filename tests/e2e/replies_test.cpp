@@ -106,7 +106,8 @@ const ReplyCase REPLY_CASES[] = {
     // nor does a move after an illegal one; moves that are played go on
     // with the line, of any length of text ("Ng1-f3+?!").
     {"ScidPonderOff", "ponder off\n", "\n\nError (unknown command): ponder\n"},
-    {"DreamChessDepth", "depth 1\n", "\n\nError (unknown command): depth\n"},
+    {"DreamChessStart", "xboard\nnew\nrandom\nsd 1\ndepth 1\n",
+     "\n\nfeature done=0\n\n\n\n\n\ndepth set to 1\n\n\n\nError (unknown command): depth\n"},
     {"UnknownWordBeforeAMove", "force\nfoo e2e4\ne7e5\n",
      "\n\nforce mode on\n\n\n\nError (unknown command): foo\n\n\nillegal move: e7e5\n"},
     {"IllegalMoveBeforeAMove", "force\ne2e5 e2e4\ne7e5\n",
