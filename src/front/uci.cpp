@@ -127,6 +127,7 @@ static void setSyzygy50MoveRuleOption(bool on) { tablebaseRule50 = on; }
 #endif
 static void setLimitStrengthOption(bool on) { strengthLimited = on; }
 static void setEloOption(int64_t elo) { strengthElo = static_cast<int>(elo); }
+static void setAnalyseModeOption(bool on) { uciAnalyseMode = on; }
 
 // A spin option sets a number (a table size in MBytes, a count, a level),
 // a check option a switch, a string option a file name.  The defaults are
@@ -158,6 +159,7 @@ static const UciOption UCI_OPTIONS[] = {
     {"UCI_LimitStrength", UciOptionType::CHECK, 0, 0, 1, nullptr, setLimitStrengthOption, nullptr},
     {"UCI_Elo", UciOptionType::SPIN, LEVEL_ELO_MAX, LEVEL_ELO_MIN, LEVEL_ELO_MAX, setEloOption,
      nullptr, nullptr},
+    {"UCI_AnalyseMode", UciOptionType::CHECK, 0, 0, 1, nullptr, setAnalyseModeOption, nullptr},
 #if VARNO_TABLEBASES
     {"SyzygyPath", UciOptionType::STRING, 0, 0, 0, nullptr, nullptr, setSyzygyPathOption},
     {"SyzygyProbeDepth", UciOptionType::SPIN, TABLEBASE_PROBE_DEPTH_DEFAULT, 1, TABLEBASE_PROBE_DEPTH_MAX,

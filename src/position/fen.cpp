@@ -1,7 +1,8 @@
 // Setting up the position from a FEN text.
 //
 // The board, side, castling, en-passant and half-move clock fields are
-// read; the clock then counts on through the game's moves.  Besides
+// read (the clock then counts on through the game's moves), and the
+// full-move number for the numbering of the game's plies.  Besides
 // an unknown character (in the board, or as the side to move), the set-up
 // refuses every text that would not fit the record or that make/unmake
 // could not take back exactly: ranks of more than eight squares, more than
@@ -104,6 +105,28 @@ int readEnPassant(const Position* pos, const unsigned char* p) {
     return pawn;
 }
 
+// Past a field and the blanks after it.
+const unsigned char* skipField(const unsigned char* p) {
+    while (*p != 0 && !isBlank(*p)) ++p;
+    return skipBlanks(p);
+}
+
+// The full-move number counts White's moves from 1: the plies before the
+// set-up are twice the moves before it, and one more with Black to move.
+// A field that is no number from 1 to LARGEST_MOVE_NUMBER counts as none.
+constexpr long LARGEST_MOVE_NUMBER = 100000;
+
+int setupPlyOffset(const unsigned char* p, int side) {
+    long number = 0;
+    const unsigned char* digit = p;
+    for (; *digit >= '0' && *digit <= '9'; ++digit) {
+        number = number * 10 + (*digit - '0');
+        if (number > LARGEST_MOVE_NUMBER) return 0;
+    }
+    if (digit == p || number < 1 || (*digit != 0 && !isBlank(*digit))) return 0;
+    return static_cast<int>(2 * (number - 1) + (side < 0 ? 1 : 0));
+}
+
 // A right whose king is not on its own square is dropped; a missing rook
 // is left to the castling generator, which tests the corner.
 int supportedCastling(const Position* pos, int rights) {
@@ -153,11 +176,6 @@ int readHalfmoveClock(const unsigned char* p) {
     return clock;
 }
 
-inline const unsigned char* skipField(const unsigned char* p) {
-    while (*p != 0 && !isBlank(*p)) ++p;
-    return skipBlanks(p);
-}
-
 }  // namespace
 
 int setupFromFen(const char* fen) {
@@ -185,6 +203,8 @@ int setupFromFen(const char* fen) {
                 pos->epSquare = readEnPassant(pos, p);
                 p = skipField(p);
                 if (*p != 0) pos->halfmoveClock = readHalfmoveClock(p);
+                p = skipField(p);
+                pos->setupPlyOffset = setupPlyOffset(p, pos->sideToMove);
             }
         }
     }
