@@ -16,6 +16,7 @@
 
 #include "front/front.h"
 #include "front/game_log_control.h"
+#include "front/input_loop.h"
 #include "front/move_time_guard.h"
 #include "search/search.h"
 
@@ -82,6 +83,7 @@ void* searchThreadMain(void*) {
         searchState = SEARCH_IDLE;
         searchFinished.store(true);
         pthread_cond_broadcast(&searchMoved);
+        noteSearchEnd();
     }
     return nullptr;
 }

@@ -136,6 +136,8 @@ static const UciOption UCI_OPTIONS[] = {
     {"UCI_LimitStrength", UciOptionType::CHECK, 0, 0, 1, nullptr, setLimitStrengthOption, nullptr},
     {"UCI_Elo", UciOptionType::SPIN, LEVEL_ELO_MAX, LEVEL_ELO_MIN, LEVEL_ELO_MAX, setEloOption,
      nullptr, nullptr},
+    {"Move Overhead", UciOptionType::SPIN, MOVE_OVERHEAD_DEFAULT_MS, 0, MOVE_OVERHEAD_LARGEST_MS,
+     setMoveOverheadMilliseconds, nullptr, nullptr},
 };
 
 static void printOptions() {

@@ -18,6 +18,7 @@
 #include "front/front.h"
 #include "front/move_time_guard.h"
 #include "movegen/movegen.h"
+#include "search/clock_plan.h"
 #include "search/search.h"
 
 namespace varno {
@@ -49,12 +50,13 @@ struct PonderHitLimits {
     bool infinite;
     int side;                       // the side to move, whose clock then runs
     int64_t softTimeLimit, hardTimeLimit;
+    bool planned;                   // on the GUI's clock: the plan starts at the hit
+    ClockPlan plan;
 };
 static PonderHitLimits ponderHitLimits;
 
 constexpr int64_t LARGEST_MILLIS = 1000000000000;   // 31 years; no product overflows
 constexpr int64_t LARGEST_COUNT = 1000000000000;
-constexpr int64_t MICROS_PER_MILLI = 1000;
 constexpr int SUDDEN_DEATH_MOVES = 40;   // as "level 0 ..." reads no move count
 constexpr int64_t LARGEST_MOVES_TO_GO = 1000;
 constexpr int SHALLOWEST_DEPTH = 2;      // the first iteration searches two plies
@@ -78,6 +80,7 @@ static void printBestMove() {
     goPending = false;
     holdResult = false;
     resultReady = false;
+    endClockPlan();
     if (pondering) {
         // A ponder search that was not hit leaves no trace in the next search.
         pondering = false;
@@ -218,17 +221,21 @@ static bool isTimed(const GoRequest& r) {
 }
 
 // The engine's clock of the side to move holds what the GUI's figures give
-// for the moves to go (the increments still to come included); the time
-// step then derives the search's limits from it.  The move time guard sees
-// the GUI's clock itself, with the increments but never more than twice
-// the time left, so that its share of one move stays inside the clock.  A
+// for the moves to go (the increments still to come included).  On the
+// GUI's clock the clock plan decides how long the move takes (the clocks'
+// own limits are lifted): its times are returned in *plan, and start with
+// the search unless it is a ponder search, whose plan starts at the hit.  A
 // time per move ("movetime") sets the search no limits of its own: the guard
-// lets it search until that time is nearly spent.
-static void setClocksFromGui(const GoRequest& r) {
+// lets it search until that time is nearly spent, inside the clock when the
+// line gives one too.  True when the move has a clock plan.
+static bool setClocksFromGui(const GoRequest& r, ClockPlan* plan) {
     int side = position.sideToMove;
     int us = side > 0 ? 0 : 1;
     int64_t remaining, guardTime, moves;
-    if (r.moveTime >= 0) {
+    endClockPlan();
+    bool planned = r.moveTime < 0;
+    uciClockLeft = r.time[us] >= 0 ? r.time[us] * MICROS_PER_MILLI : -1;
+    if (!planned) {
         remaining = r.moveTime * MICROS_PER_MILLI;
         if (r.time[us] >= 0) remaining = std::min(remaining, r.time[us] * MICROS_PER_MILLI);
         guardTime = remaining;
@@ -249,9 +256,16 @@ static void setClocksFromGui(const GoRequest& r) {
     movesToGo[i] = static_cast<int32_t>(moves + 1);   // the time step counts this move
     lastClockReading = static_cast<double>(clockMicros());
     timeStep();
+    if (!planned) return false;
+    *plan = planClock(r.time[us] * MICROS_PER_MILLI, r.increment[us] * MICROS_PER_MILLI,
+                      static_cast<int32_t>(r.movesToGo), gamePly(&position), moveOverhead);
+    softTimeLimit = 0;
+    hardTimeLimit = 0;
+    return true;
 }
 
 static void liftTimeLimits() {
+    endClockPlan();
     settings.mode = MODE_ANALYZE;
     runningClock = 0;
     softTimeLimit = 0;
@@ -259,6 +273,8 @@ static void liftTimeLimits() {
 }
 
 void uciGoCommand(char** args) {
+    // The GUI's clock has been running since the line arrived.
+    const int64_t goReceived = clockMicros();
     finishUciGo();
     GoRequest r;
     readGo(args, &r);
@@ -272,15 +288,20 @@ void uciGoCommand(char** args) {
     resultReady = false;
     if (r.ponder) {
         scoreBeforePonder = previousBestScore;
-        ponderHitLimits = PonderHitLimits{!r.infinite && isTimed(r), r.infinite, position.sideToMove, 0, 0};
+        ponderHitLimits = PonderHitLimits{!r.infinite && isTimed(r), r.infinite, position.sideToMove, 0, 0,
+                                          false, ClockPlan{0, 0}};
         if (ponderHitLimits.timed) {
-            setClocksFromGui(r);
+            ponderHitLimits.planned = setClocksFromGui(r, &ponderHitLimits.plan);
             ponderHitLimits.softTimeLimit = softTimeLimit;
             ponderHitLimits.hardTimeLimit = hardTimeLimit;
         }
     }
-    if (!r.infinite && !r.ponder && isTimed(r)) setClocksFromGui(r);
-    else liftTimeLimits();
+    ClockPlan plan;
+    if (!r.infinite && !r.ponder && isTimed(r)) {
+        if (setClocksFromGui(r, &plan)) startClockPlan(plan, goReceived);
+    } else {
+        liftTimeLimits();
+    }
     goPending = true;
     wakeSearch();
 }
@@ -299,7 +320,9 @@ void uciPonderhitCommand(char**) {
         return;
     }
     if (!ponderHitLimits.timed) return;
-    searchStartTime = clockMicros();
+    const int64_t hit = clockMicros();
+    if (ponderHitLimits.planned) startClockPlan(ponderHitLimits.plan, hit);
+    searchStartTime = hit;
     softTimeLimit = ponderHitLimits.softTimeLimit;
     hardTimeLimit = ponderHitLimits.hardTimeLimit;
     runningClock = ponderHitLimits.side;

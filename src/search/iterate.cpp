@@ -1,6 +1,7 @@
 // Iterative deepening and the root move loop: the book first, then one
 // iteration per ply over the root moves until the depth, a mate, a single
 // legal move or the clock ends the search.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "eval/eval.h"
 #include "movegen/movegen.h"
 #include "position/settings.h"
+#include "search/clock_plan.h"
 #include "search/search.h"
 
 namespace varno {
@@ -70,10 +72,66 @@ bool softTimeUp(bool firstMove) {
     return searchElapsed() > softTimeLimit + TIME_ALLOWANCE;
 }
 
+// The clock plan's view of the running search: a count of new best moves
+// that halves at every iteration (the first iteration's own do not count),
+// this iteration's new best moves, and when the running iteration began.
+float planChanges = 0.0f;
+int iterationChanges = 0;
+int64_t iterationStart = 0;
+
+inline bool planRunning() { return clockPlanActive.load(std::memory_order_acquire); }
+
+// How far the score has dropped below the last iteration's, in pawns.  Only
+// after the first iteration: before it the last score is another search's,
+// perhaps of another game.
+float planScoreDrop(bool firstIteration) {
+    return firstIteration ? 0.0f : std::max(previousBestScore - rootBestScore, 0.0f);
+}
+
+// Between root moves on a clock plan: the maximum ends the search after any
+// root move, the target (grown by this iteration's changes and drop) after
+// any but the first, and never in the first iteration, whose move is the
+// least the engine answers with.
+bool planTimeUp(bool firstMove, bool firstIteration) {
+    if (!planRunning()) return false;
+    const ClockPlan plan = runningClockPlan();
+    const int64_t elapsed = clockMicros() - planStart;
+    if (elapsed >= plan.maximum) return true;
+    if (firstMove || firstIteration) return false;
+    return elapsed >= planTarget(plan, planChanges + static_cast<float>(iterationChanges), planScoreDrop(false));
+}
+
+// After a completed iteration on a clock plan: true when the search ends.
+bool planEndsIterations(int firstDepth) {
+    const int64_t now = clockMicros();
+    const bool firstIteration = iterationDepth == firstDepth;
+    planChanges = firstIteration ? 0.0f : planChanges / 2 + static_cast<float>(iterationChanges);
+    const int64_t lastIteration = now - iterationStart;
+    iterationStart = now;
+    if (!planRunning()) return false;
+    return planEndsSearch(runningClockPlan(), now - planStart, lastIteration, planChanges,
+                          planScoreDrop(firstIteration));
+}
+
+// The table's move for the root, when it has one that is legal here: the
+// answer when the clock leaves no time for a search.
+bool tableRootMove(Position* pos, const Move* first, const Move* last, Move* out) {
+    HashEntry entry;
+    if (hashFind(pos->keys.hashKey, pos->sideToMove, &entry) == nullptr) return false;
+    const Move stored = storedMove(entry);
+    for (const Move* m = first; m < last; ++m) {
+        if (sameMove(*m, stored) && moveKeepsKingSafe(pos, *m)) {
+            *out = *m;
+            return true;
+        }
+    }
+    return false;
+}
+
 // One iteration over the root list; illegal moves are deleted.  A move that
 // joins the lines (with one line: each new best move) takes its rank's place
 // at the front of the list.  Returns the new end of the list.
-Move* searchRoot(SearchThread* t, Move* first, Move* last) {
+Move* searchRoot(SearchThread* t, Move* first, Move* last, bool firstIteration) {
     Position* const pos = t->pos;
     const int32_t side = pos->sideToMove;
     beginRootLines();
@@ -104,6 +162,7 @@ Move* searchRoot(SearchThread* t, Move* first, Move* last) {
                          static_cast<size_t>(m - first - rank) * sizeof(Move));
             first[rank] = entering;
             if (rank == 0) {
+                if (m != first) ++iterationChanges;
                 rootBestMove = entering;
                 rootBestScore = v;
                 if (rootOptions.shownLines <= 1) printThinking(rootBestMove, rootBestScore, iterationDepth);
@@ -112,7 +171,7 @@ Move* searchRoot(SearchThread* t, Move* first, Move* last) {
             // The last line is a mate: no other move can join the lines.
             if (rootLineThreshold() >= MATE_BOUND && iterationDepth > 2 * ONE_PLY) return last;
         }
-        if (softTimeUp(m == first)) {
+        if (softTimeUp(m == first) || planTimeUp(m == first, firstIteration)) {
             raiseAbort();
             return last;
         }
@@ -189,6 +248,18 @@ void iterate(int maxDepth, int firstDepth) {
     end = restrictRootMoves(list, end);
     sortMoves(list, end, pos->sideToMove, SORTED_MOVES);
 
+    // On a clock plan the table's move for the root (an earlier search's,
+    // read before this search makes the table's older entries stale) is the
+    // answer when the clock has no time left beyond the margin, and the
+    // stand-in for a search stopped before its first root move came back.
+    Move tableMove{};
+    const bool haveTableMove = planRunning() && tableRootMove(pos, list, end, &tableMove);
+    if (haveTableMove && clockMicros() - planStart >= planMaximum) {
+        rootBestMove = tableMove;
+        rootBestScore = previousBestScore;
+        return;
+    }
+
     searchStartTime = clockMicros();
     thinkingStartTime = searchStartTime.load();
     hashChecksData = rootOptions.threads > 1;
@@ -204,20 +275,25 @@ void iterate(int maxDepth, int firstDepth) {
     // A long game leaves less than the full reserve on the undo stack.
     pos->depthLimit = searchDepthLimit(pos);
     if (end != list) startHelpers(rootOptions.threads, list, end, firstDepth, maxDepth);
+    planChanges = 0.0f;
+    iterationStart = clockMicros();
     for (iterationDepth = firstDepth;; ) {
         rootBestScore = -MATE_SCORE;
+        iterationChanges = 0;
         if (end == list) {
             rootMoveCount = 0;
             break;
         }
-        end = searchRoot(t, list, end);
+        end = searchRoot(t, list, end, iterationDepth == firstDepth);
         rootMoveCount = static_cast<int>(end - list);
         if (aborted()) break;
         completeRootLines();
         // One root move needs no deeper search, unless the moves to search
         // were chosen (an analysis of one move).
         if (rootLinesAllMates() || (rootMoveCount <= 1 && rootOptions.searchMoveCount == 0)) break;
+        const bool planEnds = planEndsIterations(firstDepth);
         previousBestScore = rootBestScore;
+        if (planEnds) break;
         iterationDepth += ONE_PLY;
         if (iterationDepth > maxDepth) {
             iterationDepth -= 1;
@@ -235,9 +311,12 @@ void iterate(int maxDepth, int firstDepth) {
         rootBestScore = previousBestScore;
     // Stopped before any root move came back (a time guard or a stop right
     // at the start): no move would read as "no legal move", so the engine
-    // plays the first legal move of the sorted list instead.
-    if (aborted() && isNoMove(rootBestMove) && firstLegalMove(pos, list, end, &rootBestMove))
-        rootBestScore = previousBestScore;
+    // plays the first legal move of the sorted list instead (on a clock
+    // plan the table's move for the root comes first, when it had one).
+    if (aborted() && isNoMove(rootBestMove)) {
+        if (haveTableMove) rootBestMove = tableMove;
+        if (haveTableMove || firstLegalMove(pos, list, end, &rootBestMove)) rootBestScore = previousBestScore;
+    }
     reportSearchEnd();
 }
 

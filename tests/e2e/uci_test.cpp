@@ -35,6 +35,7 @@ const char* const UCI_IDENTITY =
     "option name MultiPV type spin default 1 min 1 max 64\n"
     "option name UCI_LimitStrength type check default false\n"
     "option name UCI_Elo type spin default 1900 min 1100 max 1900\n"
+    "option name Move Overhead type spin default 10 min 0 max 5000\n"
     "uciok\n";
 
 // What a run prints before its first line: the banner and the newline of

@@ -97,6 +97,7 @@ namespace {
 // The search's own limits at M moves to go with R left (Part of the clocks).
 int64_t softLimit(int64_t r, int32_t m) { return r / 2 / (m + 1); }
 int64_t hardLimit(int64_t r, int32_t m) { return r * 2 / (m + 1); }
+constexpr int64_t OVERHEAD = 10000;   // the default move overhead, 10 ms
 
 TEST(MoveTimeGuard, SlowControlsKeepTheSearchsOwnLimitsUntilTheClockRunsShort) {
     // 40 moves in 5 minutes, on schedule: the guard never comes before the
@@ -105,28 +106,70 @@ TEST(MoveTimeGuard, SlowControlsKeepTheSearchsOwnLimitsUntilTheClockRunsShort) {
     // limit is the whole clock).
     for (int32_t m = 40; m >= 1; m--) {
         int64_t r = 300000000LL * m / 40;
-        int64_t budget = moveTimeBudget(r, m, softLimit(r, m), hardLimit(r, m), false);
+        int64_t budget = moveTimeBudget(r, m, softLimit(r, m), hardLimit(r, m), false, OVERHEAD);
         if (m >= 10) {
             EXPECT_GT(budget, hardLimit(r, m) + 2000000) << m;
         }
         EXPECT_LE(budget, r / 2) << m;
     }
-    EXPECT_EQ(moveTimeBudget(300000000, 40, 3658536, 14634146, false), 16834146);
+    EXPECT_EQ(moveTimeBudget(300000000, 40, 3658536, 14634146, false, OVERHEAD), 16834146);
 }
 
 TEST(MoveTimeGuard, FastControlsGetAnEvenShareOfTheRealClock) {
     // "level 40 1 0" gives the search 1 s for 40 moves, and so about 2 s per
     // move; the GUI's minute allows 60 / 41 s.
-    EXPECT_EQ(moveTimeBudget(60000000, 40, 12195, 48780, false), 60000000 / 41 - 120000);
-    // A clock that has run out still lets the first iterations finish.
-    EXPECT_EQ(moveTimeBudget(100000, 10, 0, 0, false), 20000);
-    EXPECT_EQ(moveTimeBudget(-5000000, 10, 0, 0, false), 20000);
+    EXPECT_EQ(moveTimeBudget(60000000, 40, 12195, 48780, false, OVERHEAD), 60000000 / 41 - 120000);
+    // A short clock still lets the first iterations finish, if it has the
+    // time for them.
+    EXPECT_EQ(moveTimeBudget(100000, 10, 0, 0, false, OVERHEAD), 20000);
+}
+
+// No share, and no shortest share, ever takes more than the clock less the
+// overhead: with nothing beyond the overhead the engine answers at once.
+TEST(MoveTimeGuard, NoMoveOutlastsTheClock) {
+    const struct {
+        int64_t timeLeft, overhead;
+        bool perMove;
+        int64_t budget;
+    } cases[] = {
+        {25000, OVERHEAD, false, 15000},    // the shortest share would be 20 ms
+        {10000, OVERHEAD, false, 0},        // "time 1": 10 ms, all of it overhead
+        {5000, OVERHEAD, false, 0},
+        {-5000000, OVERHEAD, false, 0},     // a clock that has run out
+        {25000, 0, false, 20000},
+        {300000, 290000, false, 10000},     // a slow network's overhead
+        {25000, OVERHEAD, true, 15000},     // "st" with 25 ms of the GUI's clock left
+        {0, OVERHEAD, true, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(moveTimeBudget(c.timeLeft, 10, 0, 0, c.perMove, c.overhead), c.budget)
+            << c.timeLeft << " " << c.overhead << " " << c.perMove;
 }
 
 TEST(MoveTimeGuard, AFixedTimePerMoveGetsSixtyPercentLessTheMargin) {
-    EXPECT_EQ(moveTimeBudget(1000000, 39, 0, 0, true), 480000);
-    EXPECT_EQ(moveTimeBudget(5000000, 39, 0, 0, true), 2880000);
-    EXPECT_EQ(moveTimeBudget(0, 39, 0, 0, true), 20000);
+    EXPECT_EQ(moveTimeBudget(1000000, 39, 0, 0, true, OVERHEAD), 480000);
+    EXPECT_EQ(moveTimeBudget(5000000, 39, 0, 0, true, OVERHEAD), 2880000);
+}
+
+// "go movetime": all of it but a tenth, at least 5 ms and at most 50 ms, or
+// the move overhead when that is more; never less than half of it; inside
+// the clock when "go" gives one.
+TEST(MoveTimeGuard, GoMovetimeKeepsItsMarginInsideTheClock) {
+    const struct {
+        int64_t moveTime, overhead, clock, budget;
+    } cases[] = {
+        {1000000, OVERHEAD, -1, 950000},      // a tenth would be 100 ms: 50 ms
+        {200000, OVERHEAD, -1, 180000},       // a tenth
+        {30000, OVERHEAD, -1, 20000},         // the overhead is more than a tenth
+        {30000, 0, -1, 25000},                // at least 5 ms
+        {12000, OVERHEAD, -1, 6000},          // never less than half
+        {1000000, 200000, -1, 800000},        // a large overhead
+        {1000000, OVERHEAD, 30000, 20000},    // the clock is shorter
+        {1000000, OVERHEAD, 10000, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(uciMoveTimeBudget(c.moveTime, c.overhead, c.clock), c.budget)
+            << c.moveTime << " " << c.overhead << " " << c.clock;
 }
 
 TEST_F(TimeControl, TimeKeepsTheGuisClockAndStMakesItTheTimeOfOneMove) {

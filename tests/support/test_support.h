@@ -72,6 +72,7 @@ inline const char* const FEATURE_LIST =
     "feature memory=1\n"
     "feature option=\"Limit Strength -check 0\"\n"
     "feature option=\"Elo -spin 1900 1100 1900\"\n"
+    "feature option=\"Move Overhead -spin 10 0 5000\"\n"
     "feature option=\"Polyglot Book -file \"\n"
     "feature done=1\n\n";
 
