@@ -43,7 +43,7 @@ const OptionCase OPTION_CASES[] = {
     {"ProtoverShowsTheValues",
      "option Elo=1234\noption Limit Strength=1\noption Elo=5\noption Move Overhead=250\n"
      "option Move Overhead=5001\noption Move Overhead=-1\nprotover 2\n",
-     "\n\n\n\nError (bad value): option Elo=5\n\n"
+     "\n\n\n\nError (bad value): option Elo=5\n\n\n"
      "\nError (bad value): option Move Overhead=5001\n\n"
      "\nError (bad value): option Move Overhead=-1\n\n"
      "feature ping=1\nfeature setboard=1\nfeature playother=0\nfeature time=1\nfeature draw=0\n"
