@@ -4,7 +4,9 @@
 // the next control (at most fifty), or in sudden death an expected number
 // of moves left that shrinks as the game goes on.  The pool for the horizon
 // is the time left with the increments still to come, less the overhead
-// that every move loses in transit; the optimum is an even share of it.
+// that every move loses in transit and a reserve of a few overheads that is
+// never planned on (a short clock then grows back by its increments); the
+// optimum is an even share of the pool.
 // In sudden death no move may plan on more than a fifth of the clock and
 // the next increment, with moves to go no more than half of them, so a
 // clock that runs short shrinks geometrically and never runs out.  The maximum lets a hard move take a
@@ -28,6 +30,8 @@ constexpr int64_t CONTROL_SHARE = 2;             // ... with moves to go, at mos
 constexpr int64_t MAXIMUM_OPTIMUMS = 5;          // the maximum: a few optimums,
 constexpr int64_t RESERVE_SHARE = 5;             // but a fifth of the clock stays
 constexpr int64_t FIRST_ITERATION_ROOM = 5000;   // a two-ply iteration takes far less
+constexpr int64_t RESERVE_OVERHEADS = 4;         // never planned: a few overheads, for the
+                                                 // machine's hiccups on a short clock
 
 constexpr double CHANGE_WEIGHT = 0.4;            // per new best move (decaying count)
 constexpr double MOST_CHANGES = 4.0;
@@ -47,7 +51,8 @@ ClockPlan planClock(int64_t timeLeft, int64_t increment, int32_t movesToGo, int3
     if (usable <= 0) return ClockPlan{0, 0};
     const bool control = movesToGo > 0;
     const int64_t horizon = control ? std::min(movesToGo, LONGEST_HORIZON) : expectedMovesLeft(gamePly);
-    const int64_t pool = std::max<int64_t>(usable + (std::max<int64_t>(increment, 0) - overhead) * (horizon - 1), 0);
+    const int64_t pool = std::max<int64_t>(
+        usable - RESERVE_OVERHEADS * overhead + (std::max<int64_t>(increment, 0) - overhead) * (horizon - 1), 0);
     const int64_t share = control ? CONTROL_SHARE : SUDDEN_DEATH_SHARE;
     const int64_t optimum = std::min(pool / horizon, (usable + std::max<int64_t>(increment, 0)) / share);
     const int64_t maximum = std::min(optimum * MAXIMUM_OPTIMUMS, usable - usable / RESERVE_SHARE);

@@ -37,22 +37,26 @@ TEST(ClockPlanArithmetic, OptimumAndMaximumFromTheClock) {
         {14 * MS, 0, 0, 14, OVERHEAD, 0, 2 * MS},
         {10 * MS, 0, 0, 14, 0, 333, 5 * MS},
         // Sudden death: 32 moves expected at the start, one less every six
-        // plies, never fewer than 16.
-        {1 * S, 10 * MS, 0, 0, OVERHEAD, 30937, 154685},
-        {60 * S, 0, 0, 14, OVERHEAD, 1990000, 9950000},
-        {60 * S, 0, 0, 200, OVERHEAD, 3740000, 18700000},
-        {300 * S, 2 * S, 0, 14, OVERHEAD, 11923333, 59616665},
+        // plies, never fewer than 16; four overheads are never planned on.
+        {1 * S, 10 * MS, 0, 0, OVERHEAD, 29687, 148435},
+        {60 * S, 0, 0, 14, OVERHEAD, 1988666, 9943330},
+        {60 * S, 0, 0, 200, OVERHEAD, 3737500, 18687500},
+        {300 * S, 2 * S, 0, 14, OVERHEAD, 11922000, 59610000},
+        // A short clock whose increment only pays for the overhead: the
+        // reserve of four overheads is left alone.
+        {100 * MS, 10 * MS, 0, 100, OVERHEAD, 3125, 15625},
+        {50 * MS, 10 * MS, 0, 100, OVERHEAD, 0, 5 * MS},
         // A large increment on a small clock: at most a fifth of the clock
         // and the next increment, a fifth of the clock kept in reserve.
         {1 * S, 2 * S, 0, 14, OVERHEAD, 598000, 792000},
-        {10 * S, 2 * S, 0, 14, OVERHEAD, 2256666, 7992000},
+        {10 * S, 2 * S, 0, 14, OVERHEAD, 2255333, 7992000},
         // Moves to go: an even share, at most half the clock, fifty moves
         // at the most.
         {10 * S, 0, 1, 14, OVERHEAD, 4995000, 7992000},
-        {60 * S, 0, 10, 14, OVERHEAD, 5990000, 29950000},
-        {60 * S, 0, 100, 14, OVERHEAD, 1190000, 5950000},
+        {60 * S, 0, 10, 14, OVERHEAD, 5986000, 29930000},
+        {60 * S, 0, 100, 14, OVERHEAD, 1189200, 5946000},
         // A slow network's overhead costs every move to come.
-        {60 * S, 0, 0, 14, 1 * S, 1000000, 5000000},
+        {60 * S, 0, 0, 14, 1 * S, 866666, 4333330},
     };
     for (const PlanCase& c : cases) {
         const ClockPlan plan = planClock(c.timeLeft, c.increment, c.movesToGo, c.gamePly, c.overhead);
