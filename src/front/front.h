@@ -125,6 +125,16 @@ int64_t uciMoveTimeBudget(int64_t moveTime, int64_t overhead, int64_t clock);
 // Overhead" option of both protocols, in microseconds): no move is planned
 // into it.
 extern int64_t moveOverhead;
+// What a move really loses on the way to the GUI's clock, as UCI's clocks
+// show it: the time the GUI charged for the engine's last move (the clock
+// then, plus the increment, less the clock now) less the time the engine
+// took to answer.  lag is the running estimate, which follows a larger
+// sample at once and lets a smaller one bring it down by a quarter a move;
+// a sample below 0 or above a second (a new control period, a GUI's
+// rounding) is no sample.  Returns the new estimate; the clock plan uses it
+// in place of the move overhead when it is larger.
+int64_t observeClockLag(int64_t lag, int64_t previousClock, int64_t increment, int64_t answered,
+                        int64_t clock);
 constexpr int MOVE_OVERHEAD_DEFAULT_MS = 10;
 constexpr int MOVE_OVERHEAD_LARGEST_MS = 5000;
 void setMoveOverheadMilliseconds(int64_t ms);
@@ -203,6 +213,8 @@ void finishUciGo();
 // Drops what the position command remembers of the last game set up, so
 // that the next one sets up afresh.
 void forgetUciGame();
+// A new game: the clocks' lag is measured afresh.
+void forgetClockLag();
 // The legal move of the game position whose coordinate text is text (a
 // promotion letter in either case); false when there is none.
 bool findCoordinateMove(const char* text, Move* out);

@@ -21,9 +21,8 @@
 // at once with the best move it has.
 // A fixed time per move is forfeited if the move comes a few milliseconds
 // late, hence the margin (it once covered the input loop's wait of 0.1 s,
-// which a watched search no longer has).  UCI's "bestmove" goes out within a
-// few milliseconds of the search's end (the UCI loop's wait while a timed
-// search runs).
+// which a watched search no longer has).  The move (UCI's "bestmove") goes
+// out the moment the search ends: the search thread wakes the input loop.
 //
 // On node time ("nps") the share is measured in node time, which has no
 // delay to allow for: the search itself stops at the deadline, which the

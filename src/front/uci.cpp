@@ -262,6 +262,7 @@ static void uciIsreadyCommand(char**) { puts("readyok"); }
 static void uciNewgameCommand(char**) {
     finishUciGo();
     forgetUciGame();
+    forgetClockLag();
     setupStartPosition();
     resetClocks();
 }

@@ -55,6 +55,36 @@ struct PonderHitLimits {
 };
 static PonderHitLimits ponderHitLimits;
 
+// The GUI's clock of each side (White, Black) as the last planned "go" of
+// the game gave it, and how long the engine took to answer it: the next
+// "go" for that side shows what the move really cost.
+struct ClockWitness {
+    bool valid;
+    int64_t clock, increment, answered;
+};
+static ClockWitness clockWitness[2];
+static int64_t clockLag[2];
+static int witnessedSide = -1;     // the side of the running planned "go", or -1
+static int64_t goReceivedAt = 0;
+
+constexpr int64_t LARGEST_LAG_SAMPLE = 1000000;
+
+int64_t observeClockLag(int64_t lag, int64_t previousClock, int64_t increment, int64_t answered,
+                        int64_t clock) {
+    const int64_t decayed = lag - lag / 4;
+    const int64_t sample = previousClock + increment - clock - answered;
+    if (sample < 0 || sample > LARGEST_LAG_SAMPLE) return decayed;
+    return std::max(sample, decayed);
+}
+
+void forgetClockLag() {
+    for (int side = 0; side < 2; side++) {
+        clockWitness[side].valid = false;
+        clockLag[side] = 0;
+    }
+    witnessedSide = -1;
+}
+
 constexpr int64_t LARGEST_MILLIS = 1000000000000;   // 31 years; no product overflows
 constexpr int64_t LARGEST_COUNT = 1000000000000;
 constexpr int SUDDEN_DEATH_MOVES = 40;   // as "level 0 ..." reads no move count
@@ -81,6 +111,11 @@ static void printBestMove() {
     holdResult = false;
     resultReady = false;
     endClockPlan();
+    if (witnessedSide >= 0) {
+        clockWitness[witnessedSide].answered = clockMicros() - goReceivedAt;
+        clockWitness[witnessedSide].valid = true;
+        witnessedSide = -1;
+    }
     if (pondering) {
         // A ponder search that was not hit leaves no trace in the next search.
         pondering = false;
@@ -257,8 +292,13 @@ static bool setClocksFromGui(const GoRequest& r, ClockPlan* plan) {
     lastClockReading = static_cast<double>(clockMicros());
     timeStep();
     if (!planned) return false;
-    *plan = planClock(r.time[us] * MICROS_PER_MILLI, r.increment[us] * MICROS_PER_MILLI,
-                      static_cast<int32_t>(r.movesToGo), gamePly(&position), moveOverhead);
+    const int64_t clock = r.time[us] * MICROS_PER_MILLI, increment = r.increment[us] * MICROS_PER_MILLI;
+    ClockWitness& witness = clockWitness[us];
+    if (witness.valid)
+        clockLag[us] = observeClockLag(clockLag[us], witness.clock, witness.increment, witness.answered, clock);
+    witness = ClockWitness{false, clock, increment, 0};
+    *plan = planClock(clock, increment, static_cast<int32_t>(r.movesToGo), gamePly(&position),
+                      std::max(moveOverhead, clockLag[us]));
     softTimeLimit = 0;
     hardTimeLimit = 0;
     return true;
@@ -297,8 +337,14 @@ void uciGoCommand(char** args) {
         }
     }
     ClockPlan plan;
+    witnessedSide = -1;
     if (!r.infinite && !r.ponder && isTimed(r)) {
-        if (setClocksFromGui(r, &plan)) startClockPlan(plan, goReceived);
+        if (setClocksFromGui(r, &plan)) {
+            startClockPlan(plan, goReceived);
+            // Only a move searched on the clock from its "go" shows the lag.
+            witnessedSide = position.sideToMove > 0 ? 0 : 1;
+            goReceivedAt = goReceived;
+        }
     } else {
         liftTimeLimits();
     }

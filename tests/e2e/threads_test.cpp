@@ -121,11 +121,13 @@ TEST(FourThreads, TheTimeGuardKeepsAFixedSecond) {
 
 // Pondering: the engine moves, ponders on the reply it expects, and
 // answers that reply (a ponder hit) and another (a miss) with legal moves.
+// Five plies on a long clock: the move has a reply to ponder on however
+// slowly a loaded machine searches.
 TEST(FourThreads, PonderHitAndMiss) {
     for (bool hit : {true, false}) {
         EngineProcess engine;
         startFourThreads(&engine);
-        sendText(&engine, std::string("setboard ") + MIDDLEGAME + "\nnobook\nhard\npost\ntime 2000\ngo\n");
+        sendText(&engine, std::string("setboard ") + MIDDLEGAME + "\nnobook\nhard\npost\nsd 5\ntime 30000\ngo\n");
         size_t from = 0;
         ASSERT_TRUE(std::regex_match(nextEngineMove(&engine, &from), MOVE_TEXT)) << engine.output;
         std::vector<std::string> lines = variations(engine.output.substr(0, from));
@@ -136,7 +138,7 @@ TEST(FourThreads, PonderHitAndMiss) {
         ASSERT_FALSE(variations(engine.output.substr(from)).empty()) << "no ponder search";
         const std::string reply = hit ? pv[1] : (pv[1] == "h6" ? "a5" : "h6");
         size_t sent = engine.output.size();
-        sendText(&engine, "time 2000\n" + reply + "\n");
+        sendText(&engine, "time 30000\n" + reply + "\n");
         size_t after = sent;
         EXPECT_TRUE(std::regex_match(nextEngineMove(&engine, &after), MOVE_TEXT)) << engine.output.substr(sent);
         EXPECT_EQ(engine.output.find("llegal move", sent), std::string::npos) << engine.output.substr(sent);

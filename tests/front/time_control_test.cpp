@@ -172,6 +172,26 @@ TEST(MoveTimeGuard, GoMovetimeKeepsItsMarginInsideTheClock) {
             << c.moveTime << " " << c.overhead << " " << c.clock;
 }
 
+// The lag of UCI's clock: what the GUI charged for the last move beyond the
+// engine's own answer time.  (lag, clock then, increment, answer time,
+// clock now -> new lag), in microseconds.
+TEST(ClockLag, FollowsALargerLagAtOnceAndASmallerOneSlowly) {
+    const struct {
+        int64_t lag, previousClock, increment, answered, clock, expected;
+    } cases[] = {
+        {0, 1000000, 10000, 50000, 955000, 5000},       // 60 ms charged for a 50 ms answer
+        {0, 1000000, 10000, 50000, 960000, 0},          // no lag at all
+        {8000, 1000000, 10000, 50000, 958000, 6000},    // 2 ms: the estimate falls by a quarter
+        {8000, 1000000, 10000, 50000, 940000, 20000},   // 20 ms: taken at once
+        {8000, 1000000, 0, 50000, 1000000, 6000},       // charged less than the answer: no sample
+        {8000, 1000000, 0, 50000, 61000000, 6000},      // a new control period: no sample
+        {8000, 3000000, 0, 50000, 1000000, 6000},       // more than a second: no sample
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(observeClockLag(c.lag, c.previousClock, c.increment, c.answered, c.clock), c.expected)
+            << c.lag << " " << c.clock;
+}
+
 TEST_F(TimeControl, TimeKeepsTheGuisClockAndStMakesItTheTimeOfOneMove) {
     levelCommand("40", "1", "0");
     EXPECT_EQ(settings.moveTime, 0);
