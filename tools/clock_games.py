@@ -66,6 +66,7 @@ def play_game(args, game_index):
     for e in engines.values():
         e.ping()
     result, reason = "1/2-1/2", "max plies"
+    history = []   # (ply, mover, clock before the move, time the move took)
     try:
         for ply in range(args.max_plies):
             if board.is_game_over(claim_draw=True):
@@ -80,6 +81,7 @@ def play_game(args, game_index):
             played = engines[who].play(board, limit, ponder=False)
             spent = time.monotonic() - started
             thinks[who].append(spent)
+            history.append((ply, who, round(clocks[side], 4), round(spent, 4)))
             clocks[side] -= spent
             lowest[who] = min(lowest[who], clocks[side])
             if clocks[side] < 0:
@@ -104,7 +106,8 @@ def play_game(args, game_index):
     return {"game": game_index, "start": start_fen, "a_white": a_is_white, "result": result, "reason": reason,
             "score_a": score_a, "plies": len(board.move_stack), "lowest_clock": lowest,
             "think_median": {k: (sorted(v)[len(v) // 2] if v else None) for k, v in thinks.items()},
-            "think_max": {k: (max(v) if v else None) for k, v in thinks.items()}}
+            "think_max": {k: (max(v) if v else None) for k, v in thinks.items()},
+            "last_moves": history[-6:] if reason.startswith("time forfeit") else []}
 
 
 def worker(args, core, indices, queue):

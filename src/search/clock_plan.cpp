@@ -1,17 +1,17 @@
 // The clock plan: the time of one move on a clock the GUI keeps.
 //
-// The clock is shared out over a horizon of moves: the moves to go until
-// the next control (at most fifty), or in sudden death an expected number
-// of moves left that shrinks as the game goes on.  The pool for the horizon
-// is the time left with the increments still to come, less the overhead
-// that every move loses in transit and a reserve of a few overheads that is
-// never planned on (a short clock then grows back by its increments); the
-// optimum is an even share of the pool.
-// In sudden death no move may plan on more than a fifth of the clock and
-// the next increment, with moves to go no more than half of them, so a
-// clock that runs short shrinks geometrically and never runs out.  The maximum lets a hard move take a
-// few optimums, but always leaves a fifth of the clock in reserve (the
-// first iteration may take up to half a very short clock).
+// A reserve of a few move overheads is never planned on (a short clock
+// then grows back by its increments); what is left beyond it is shared out
+// over a horizon of moves: the moves to go until the next control (at most
+// fifty), or in sudden death an expected number of moves left that shrinks
+// as the game goes on.  The pool for the horizon is that time with the
+// increments still to come, less the overhead every one of those moves
+// loses in transit; the optimum is an even share of the pool.  In sudden
+// death no move plans on more than a fifth of the time and the next
+// increment, with moves to go no more than half of them, so a clock that
+// runs short shrinks geometrically and never runs out.  The maximum lets a
+// hard move take a few optimums, but leaves a fifth of the time beyond the
+// reserve.  The first iteration may take up to half a very short clock.
 #include <algorithm>
 #include <cmath>
 
@@ -49,16 +49,19 @@ ClockPlan planClock(int64_t timeLeft, int64_t increment, int32_t movesToGo, int3
                     int64_t overhead) {
     const int64_t usable = timeLeft - overhead;
     if (usable <= 0) return ClockPlan{0, 0};
-    const bool control = movesToGo > 0;
-    const int64_t horizon = control ? std::min(movesToGo, LONGEST_HORIZON) : expectedMovesLeft(gamePly);
-    const int64_t pool = std::max<int64_t>(
-        usable - RESERVE_OVERHEADS * overhead + (std::max<int64_t>(increment, 0) - overhead) * (horizon - 1), 0);
-    const int64_t share = control ? CONTROL_SHARE : SUDDEN_DEATH_SHARE;
-    const int64_t optimum = std::min(pool / horizon, (usable + std::max<int64_t>(increment, 0)) / share);
-    const int64_t maximum = std::min(optimum * MAXIMUM_OPTIMUMS, usable - usable / RESERVE_SHARE);
     // However short the clock, the first iteration gets the time it needs
     // when half the clock holds it.
-    return ClockPlan{optimum, std::max(maximum, std::min(FIRST_ITERATION_ROOM, usable / 2))};
+    const int64_t firstIteration = std::min(FIRST_ITERATION_ROOM, usable / 2);
+    const int64_t plannable = usable - RESERVE_OVERHEADS * overhead;
+    if (plannable <= 0) return ClockPlan{0, firstIteration};
+    const bool control = movesToGo > 0;
+    const int64_t horizon = control ? std::min(movesToGo, LONGEST_HORIZON) : expectedMovesLeft(gamePly);
+    const int64_t increment0 = std::max<int64_t>(increment, 0);
+    const int64_t pool = std::max<int64_t>(plannable + (increment0 - overhead) * (horizon - 1), 0);
+    const int64_t share = control ? CONTROL_SHARE : SUDDEN_DEATH_SHARE;
+    const int64_t optimum = std::min(pool / horizon, (plannable + increment0) / share);
+    const int64_t maximum = std::min(optimum * MAXIMUM_OPTIMUMS, plannable - plannable / RESERVE_SHARE);
+    return ClockPlan{optimum, std::max(maximum, firstIteration)};
 }
 
 int64_t planTarget(const ClockPlan& plan, float changes, float scoreDrop) {

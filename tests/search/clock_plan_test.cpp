@@ -46,13 +46,17 @@ TEST(ClockPlanArithmetic, OptimumAndMaximumFromTheClock) {
         // reserve of four overheads is left alone.
         {100 * MS, 10 * MS, 0, 100, OVERHEAD, 3125, 15625},
         {50 * MS, 10 * MS, 0, 100, OVERHEAD, 0, 5 * MS},
-        // A large increment on a small clock: at most a fifth of the clock
-        // and the next increment, a fifth of the clock kept in reserve.
-        {1 * S, 2 * S, 0, 14, OVERHEAD, 598000, 792000},
-        {10 * S, 2 * S, 0, 14, OVERHEAD, 2255333, 7992000},
+        {200 * MS, 100 * MS, 0, 100, OVERHEAD, 50000, 120000},
+        // ... and with a lag of 40 ms in place of the overhead: the reserve
+        // takes all but the first iteration's time.
+        {200 * MS, 100 * MS, 0, 100, 40 * MS, 0, 5 * MS},
+        // A large increment on a small clock: at most a fifth of the time
+        // beyond the reserve and of the next increment, a fifth of it kept.
+        {1 * S, 2 * S, 0, 14, OVERHEAD, 590000, 760000},
+        {10 * S, 2 * S, 0, 14, OVERHEAD, 2255333, 7960000},
         // Moves to go: an even share, at most half the clock, fifty moves
         // at the most.
-        {10 * S, 0, 1, 14, OVERHEAD, 4995000, 7992000},
+        {10 * S, 0, 1, 14, OVERHEAD, 4975000, 7960000},
         {60 * S, 0, 10, 14, OVERHEAD, 5986000, 29930000},
         {60 * S, 0, 100, 14, OVERHEAD, 1189200, 5946000},
         // A slow network's overhead costs every move to come.
