@@ -248,13 +248,14 @@ void iterate(int maxDepth, int firstDepth) {
     end = restrictRootMoves(list, end);
     sortMoves(list, end, pos->sideToMove, SORTED_MOVES);
 
-    // On a clock plan the table's move for the root (an earlier search's,
-    // read before this search makes the table's older entries stale) is the
-    // answer when the clock has no time left beyond the margin, and the
-    // stand-in for a search stopped before its first root move came back.
+    // On a clock plan the table's move for the root (an earlier, deeper
+    // search's, read before this search makes the table's older entries
+    // stale) is the answer when the plan has no time beyond the first
+    // iteration, and the stand-in for a search stopped before its first root
+    // move came back.
     Move tableMove{};
     const bool haveTableMove = planRunning() && tableRootMove(pos, list, end, &tableMove);
-    if (haveTableMove && clockMicros() - planStart >= planMaximum) {
+    if (haveTableMove && (planOptimum == 0 || clockMicros() - planStart >= planMaximum)) {
         rootBestMove = tableMove;
         rootBestScore = previousBestScore;
         return;

@@ -146,15 +146,18 @@ TEST_F(RunningPlan, ASpentClockSearchesNoIterationBeyondTheFirst) {
 }
 
 // With the root's move in the table (an earlier search met the position
-// below its root) a spent clock is answered with it, and nothing is
-// searched; without a clock plan the same search ignores the entry.
+// below its root) a spent clock, or a plan with no time beyond the first
+// iteration, is answered with it, and nothing is searched; without a clock
+// plan the same search ignores the entry.
 TEST_F(RunningPlan, ASpentClockTakesTheTablesMoveForTheRoot) {
     const varno::Move stored = findMove("h2h3");   // a move no search here prefers
     varno::hashStore(P(), 3 * varno::ONE_PLY, 0.1f, -1.0f, 1.0f, stored, false);
-    varno::startClockPlan(ClockPlan{0, 0}, varno::clockMicros() - 1);
-    varno::iterate(FULL_DEPTH);
-    EXPECT_TRUE(varno::sameMove(varno::rootBestMove, stored)) << coordinate(varno::rootBestMove);
-    EXPECT_EQ(varno::searchNodes(), 0u);
+    for (const ClockPlan& plan : {ClockPlan{0, 0}, ClockPlan{0, 3600 * S}}) {
+        varno::startClockPlan(plan, varno::clockMicros() - 1);
+        varno::iterate(FULL_DEPTH);
+        EXPECT_TRUE(varno::sameMove(varno::rootBestMove, stored)) << coordinate(varno::rootBestMove);
+        EXPECT_EQ(varno::searchNodes(), 0u);
+    }
     varno::endClockPlan();
     varno::iterate(2 * varno::ONE_PLY);
     EXPECT_FALSE(varno::sameMove(varno::rootBestMove, stored)) << coordinate(varno::rootBestMove);
