@@ -30,7 +30,7 @@ constexpr int64_t CONTROL_SHARE = 2;             // ... with moves to go, at mos
 constexpr int64_t MAXIMUM_OPTIMUMS = 5;          // the maximum: a few optimums,
 constexpr int64_t RESERVE_SHARE = 5;             // but a fifth of the clock stays
 constexpr int64_t FIRST_ITERATION_ROOM = 5000;   // a two-ply iteration takes far less
-constexpr int64_t RESERVE_OVERHEADS = 4;         // never planned: a few overheads, for the
+constexpr int64_t RESERVE_OVERHEADS = 8;         // never planned: a few overheads, for the
                                                  // machine's hiccups on a short clock
 
 constexpr double CHANGE_WEIGHT = 0.4;            // per new best move (decaying count)

@@ -232,8 +232,12 @@ TEST_P(SearchEnd, ReportsExactly) {
     EngineProcess engine;
     ASSERT_TRUE(startEngine(&engine));
     sendText(&engine, std::string("setboard ") + GetParam().fen + "\ngo\n");
-    size_t from = waitForOutput(&engine, "\nnormal mode on\n\n") ? engine.output.size() : 0;
-    ASSERT_GT(from, 0u);
+    // The search's end may arrive with the reply to "go": the output is
+    // read from just after that reply, not from what had arrived by then.
+    const std::string normalMode = "\nnormal mode on\n\n";
+    size_t from = waitForOutputFrom(&engine, normalMode, 0);
+    ASSERT_NE(from, std::string::npos);
+    from += normalMode.size();
     ASSERT_NE(waitForAny(&engine, {"\nmove ", "game has ended."}, from, 20), std::string::npos);
     collectOutput(&engine, 0.3);
     EXPECT_TRUE(std::regex_match(engine.output.substr(from), std::regex(GetParam().expected)))

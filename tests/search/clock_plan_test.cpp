@@ -37,30 +37,30 @@ TEST(ClockPlanArithmetic, OptimumAndMaximumFromTheClock) {
         {14 * MS, 0, 0, 14, OVERHEAD, 0, 2 * MS},
         {10 * MS, 0, 0, 14, 0, 333, 5 * MS},
         // Sudden death: 32 moves expected at the start, one less every six
-        // plies, never fewer than 16; four overheads are never planned on.
-        {1 * S, 10 * MS, 0, 0, OVERHEAD, 29687, 148435},
-        {60 * S, 0, 0, 14, OVERHEAD, 1988666, 9943330},
-        {60 * S, 0, 0, 200, OVERHEAD, 3737500, 18687500},
-        {300 * S, 2 * S, 0, 14, OVERHEAD, 11922000, 59610000},
+        // plies, never fewer than 16; eight overheads are never planned on.
+        {1 * S, 10 * MS, 0, 0, OVERHEAD, 28437, 142185},
+        {60 * S, 0, 0, 14, OVERHEAD, 1987333, 9936665},
+        {60 * S, 0, 0, 200, OVERHEAD, 3735000, 18675000},
+        {300 * S, 2 * S, 0, 14, OVERHEAD, 11920666, 59603330},
         // A short clock whose increment only pays for the overhead: the
-        // reserve of four overheads is left alone.
-        {100 * MS, 10 * MS, 0, 100, OVERHEAD, 3125, 15625},
+        // reserve of eight overheads is left alone.
+        {100 * MS, 10 * MS, 0, 100, OVERHEAD, 625, 5 * MS},
         {50 * MS, 10 * MS, 0, 100, OVERHEAD, 0, 5 * MS},
-        {200 * MS, 100 * MS, 0, 100, OVERHEAD, 50000, 120000},
+        {200 * MS, 100 * MS, 0, 100, OVERHEAD, 42000, 88000},
         // ... and with a lag of 40 ms in place of the overhead: the reserve
         // takes all but the first iteration's time.
         {200 * MS, 100 * MS, 0, 100, 40 * MS, 0, 5 * MS},
         // A large increment on a small clock: at most a fifth of the time
         // beyond the reserve and of the next increment, a fifth of it kept.
-        {1 * S, 2 * S, 0, 14, OVERHEAD, 590000, 760000},
-        {10 * S, 2 * S, 0, 14, OVERHEAD, 2255333, 7960000},
+        {1 * S, 2 * S, 0, 14, OVERHEAD, 582000, 728000},
+        {10 * S, 2 * S, 0, 14, OVERHEAD, 2254000, 7928000},
         // Moves to go: an even share, at most half the clock, fifty moves
         // at the most.
-        {10 * S, 0, 1, 14, OVERHEAD, 4975000, 7960000},
-        {60 * S, 0, 10, 14, OVERHEAD, 5986000, 29930000},
-        {60 * S, 0, 100, 14, OVERHEAD, 1189200, 5946000},
+        {10 * S, 0, 1, 14, OVERHEAD, 4955000, 7928000},
+        {60 * S, 0, 10, 14, OVERHEAD, 5982000, 29910000},
+        {60 * S, 0, 100, 14, OVERHEAD, 1188400, 5942000},
         // A slow network's overhead costs every move to come.
-        {60 * S, 0, 0, 14, 1 * S, 866666, 4333330},
+        {60 * S, 0, 0, 14, 1 * S, 733333, 3666665},
     };
     for (const PlanCase& c : cases) {
         const ClockPlan plan = planClock(c.timeLeft, c.increment, c.movesToGo, c.gamePly, c.overhead);
