@@ -29,10 +29,15 @@
 // guard hands it in place of watching the wall clock.
 #include <algorithm>
 
-#include "front/front.h"
 #include "front/move_time_guard.h"
+#include "front/search_thread.h"
+#include "front/uci.h"
+#include "position/relaxed_atomic.h"
+#include "position/settings.h"
+#include "position/units.h"
 #include "search/clock_plan.h"
-#include "search/search.h"
+#include "search/threads.h"
+#include "search/timeman.h"
 
 namespace varno {
 
@@ -136,7 +141,7 @@ void disarmMoveTimeGuard() {
 void checkMoveTimeGuard() {
     if (guardDeadline == 0 || clockMicros() < guardDeadline) return;
     int32_t mode = settings.mode;
-    if ((mode == MODE_NORMAL || mode == MODE_AUTOPLAY) && !isSearchIdle()) abortSearch.store(1);
+    if ((mode == MODE_NORMAL || mode == MODE_AUTOPLAY) && !isSearchIdle()) raiseSearchStop();
     else guardDeadline = 0;
 }
 

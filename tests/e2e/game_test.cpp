@@ -238,10 +238,11 @@ TEST_P(SearchEnd, ReportsExactly) {
     size_t from = waitForOutputFrom(&engine, normalMode, 0);
     ASSERT_NE(from, std::string::npos);
     from += normalMode.size();
-    ASSERT_NE(waitForAny(&engine, {"\nmove ", "game has ended."}, from, 20), std::string::npos);
+    const std::regex expected(GetParam().expected);
+    waitUntil(&engine, [&](const std::string& out) { return std::regex_match(out.substr(from), expected); });
+    // Nothing more comes after the reply.
     collectOutput(&engine, 0.3);
-    EXPECT_TRUE(std::regex_match(engine.output.substr(from), std::regex(GetParam().expected)))
-        << engine.output.substr(from);
+    EXPECT_TRUE(std::regex_match(engine.output.substr(from), expected)) << engine.output.substr(from);
     EXPECT_EQ(finishEngine(&engine), 0);
 }
 

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "movegen/movegen.h"
+#include "position/position.h"
+
+
 #include "movegen_util.h"
 
 using namespace movegen_test;

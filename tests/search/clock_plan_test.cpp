@@ -2,8 +2,13 @@
 // overhead -> optimum, maximum), the target and the end of the iterations,
 // and what a running plan does to a search.  No test here reads the time
 // a search took: the plans are either generous or empty.
-#include "book/book.h"
+#include "book/book_file.h"
 #include "search/clock_plan.h"
+#include "search/iterate.h"
+#include "search/search_record.h"
+#include "search/threads.h"
+#include "search/timeman.h"
+#include "search/ttable.h"
 #include "search_fixture.h"
 
 using namespace search_test;
@@ -131,9 +136,9 @@ protected:
 TEST_F(RunningPlan, AnOptimumOfNothingEndsTheSearchAfterTheFirstIteration) {
     varno::startClockPlan(ClockPlan{0, 3600 * S}, varno::clockMicros());
     varno::iterate(FULL_DEPTH);
-    EXPECT_EQ(varno::iterationDepth, varno::FIRST_ITERATION_DEPTH);
-    EXPECT_EQ(varno::abortSearch.load(), 0);
-    EXPECT_FALSE(varno::isNoMove(varno::rootBestMove));
+    EXPECT_EQ(varno::reportedDepth(&varno::mainSearch), varno::FIRST_ITERATION_DEPTH);
+    EXPECT_FALSE(varno::mainSearch.stopped);
+    EXPECT_FALSE(varno::isNoMove(varno::mainSearch.bestMove));
 }
 
 // A clock spent before the search starts: with no move for the root in the
@@ -141,8 +146,8 @@ TEST_F(RunningPlan, AnOptimumOfNothingEndsTheSearchAfterTheFirstIteration) {
 TEST_F(RunningPlan, ASpentClockSearchesNoIterationBeyondTheFirst) {
     varno::startClockPlan(planClock(10 * MS, 0, 0, 14, OVERHEAD), varno::clockMicros() - 1);
     varno::iterate(FULL_DEPTH);
-    EXPECT_EQ(varno::iterationDepth, varno::FIRST_ITERATION_DEPTH);
-    EXPECT_FALSE(varno::isNoMove(varno::rootBestMove));
+    EXPECT_EQ(varno::reportedDepth(&varno::mainSearch), varno::FIRST_ITERATION_DEPTH);
+    EXPECT_FALSE(varno::isNoMove(varno::mainSearch.bestMove));
 }
 
 // With the root's move in the table (an earlier search met the position
@@ -153,28 +158,30 @@ TEST_F(RunningPlan, ASpentClockTakesTheTablesMoveForTheRoot) {
     const varno::Move stored = findMove("h2h3");   // a move no search here prefers
     varno::hashStore(P(), 3 * varno::ONE_PLY, 0.1f, -1.0f, 1.0f, stored, false);
     for (const ClockPlan& plan : {ClockPlan{0, 0}, ClockPlan{0, 3600 * S}}) {
+        varno::beginSearch(varno::DEFAULT_ROOT_OPTIONS);
         varno::startClockPlan(plan, varno::clockMicros() - 1);
         varno::iterate(FULL_DEPTH);
-        EXPECT_TRUE(varno::sameMove(varno::rootBestMove, stored)) << coordinate(varno::rootBestMove);
+        EXPECT_TRUE(varno::sameMove(varno::mainSearch.bestMove, stored)) << coordinate(varno::mainSearch.bestMove);
         EXPECT_EQ(varno::searchNodes(), 0u);
     }
     varno::endClockPlan();
+    varno::beginSearch(varno::DEFAULT_ROOT_OPTIONS);
     varno::iterate(2 * varno::ONE_PLY);
-    EXPECT_FALSE(varno::sameMove(varno::rootBestMove, stored)) << coordinate(varno::rootBestMove);
+    EXPECT_FALSE(varno::sameMove(varno::mainSearch.bestMove, stored)) << coordinate(varno::mainSearch.bestMove);
 }
 
 // A generous plan leaves a search of a given depth as it is.
 TEST_F(RunningPlan, AGenerousPlanChangesNoSearch) {
     varno::iterate(4 * varno::ONE_PLY);
-    const varno::Move unplanned = varno::rootBestMove;
+    const varno::Move unplanned = varno::mainSearch.bestMove;
     const uint64_t nodes = varno::searchNodes();
-    const int depth = varno::iterationDepth;
+    const int depth = varno::reportedDepth(&varno::mainSearch);
     prepareSearch(MIDDLEGAME);
     varno::startClockPlan(ClockPlan{3600 * S, 3600 * S}, varno::clockMicros());
     varno::iterate(4 * varno::ONE_PLY);
-    EXPECT_TRUE(varno::sameMove(varno::rootBestMove, unplanned));
+    EXPECT_TRUE(varno::sameMove(varno::mainSearch.bestMove, unplanned));
     EXPECT_EQ(varno::searchNodes(), nodes);
-    EXPECT_EQ(varno::iterationDepth, depth);
+    EXPECT_EQ(varno::reportedDepth(&varno::mainSearch), depth);
 }
 
 }  // namespace
