@@ -35,6 +35,7 @@ const char* const UCI_IDENTITY =
     "option name MultiPV type spin default 1 min 1 max 64\n"
     "option name UCI_LimitStrength type check default false\n"
     "option name UCI_Elo type spin default 1900 min 1100 max 1900\n"
+    "option name UCI_Chess960 type check default false\n"
     "uciok\n";
 
 // What a run prints before its first line: the banner and the newline of
