@@ -7,8 +7,8 @@ namespace varno {
 void dropLostCastlingRights(Position* pos) {
     if (!pos->chess960) return;
     for (int i = 0; i < CASTLING_RIGHTS; ++i) {
-        const int side = i < 2 ? 1 : -1;
-        if ((pos->castling & (1 << i)) != 0 && pieceAt(pos, pos->castlingRooks[i]) != side * ROOK)
+        if ((pos->castling & (1 << i)) != 0 &&
+            pieceAt(pos, pos->castlingRooks[i]) != castlingRightSide(i) * ROOK)
             pos->castling &= ~(1 << i);
     }
 }
@@ -19,8 +19,8 @@ namespace {
 // the back rank, else the rook's file letter.  In the order K, Q, k, q.
 char* writeRight960(const Position* pos, int right, char* out) {
     if ((pos->castling & (1 << right)) == 0) return out;
-    const int side = right < 2 ? 1 : -1;
-    const bool kingSide = (right & 1) != 0;
+    const int side = castlingRightSide(right);
+    const bool kingSide = castlingRightKingSide(right);
     const int rook = pos->castlingRooks[right];
     bool outermost = true;
     for (int f = fileOf(rook) + (kingSide ? 1 : -1); f >= 0 && f < 8; f += kingSide ? 1 : -1)

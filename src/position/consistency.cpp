@@ -40,12 +40,12 @@ bool sameKeys(const KeySet& a, const KeySet& b) {
 bool chess960RightFault(const Position* pos, char* why, size_t room) {
     for (int i = 0; i < CASTLING_RIGHTS; ++i) {
         if ((pos->castling & (1 << i)) == 0) continue;
-        const int side = i < 2 ? 1 : -1;
+        const int side = castlingRightSide(i);
         const PieceList& kings = pos->pieceLists[side * KING + 6];
         if (kings.count != 1) return describe(why, room, "castling right %d without one king", i);
         const int king = kings.squares[0], rook = pos->castlingRooks[i];
         const int rank = side > 0 ? 0 : 7;
-        const bool kingSide = (i & 1) != 0;
+        const bool kingSide = castlingRightKingSide(i);
         if (rankOf(king) != rank || rankOf(rook) != rank ||
             (kingSide ? fileOf(rook) <= fileOf(king) : fileOf(rook) >= fileOf(king)))
             return describe(why, room, "castling right %d: king %d, rook square %d", i, king, rook);

@@ -274,6 +274,8 @@ void requirePositionConsistent(const Position* pos, const char* after);
 constexpr int castlingRightIndex(int side, bool kingSide) {
     return (side > 0 ? 0 : 2) + (kingSide ? 1 : 0);
 }
+constexpr int castlingRightSide(int right) { return right < 2 ? 1 : -1; }
+constexpr bool castlingRightKingSide(int right) { return (right & 1) != 0; }
 // Drops the Chess960 rights whose rook no longer stands on its square (it
 // was captured): the game position says what may still happen.  Inside the
 // search such a right may linger until the game move is played; it cannot

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // has the king on its back rank and the rook on its wing).
         for (int i = 0; i < CASTLING_RIGHTS; ++i)
             if (pos->castling & (1 << i))
-                FUZZ_CHECK(pieceAt(pos, pos->castlingRooks[i]) == (i < 2 ? ROOK : -ROOK));
+                FUZZ_CHECK(pieceAt(pos, pos->castlingRooks[i]) == castlingRightSide(i) * ROOK);
     } else {
         // Rights and the en-passant square are kept only where the board
         // has the king and the pawn they need.

@@ -285,6 +285,26 @@ TEST_F(Chess960Test, DroppingRightsLeavesStandardChessAlone) {
     EXPECT_EQ(position.castling, 15);
 }
 
+// The keys after castling describe the board: king and rook walking back
+// to where castling put them repeat that position.
+TEST_F(Chess960Test, CastledPositionRepeats) {
+    ASSERT_EQ(setupFromFen("rk5r/pppppppp/8/8/8/8/PPPPPPPP/RK5R w HAha - 0 1"), SETUP_OK);
+    EXPECT_FALSE(repetitionAdd(&position));
+    const char* moves[][2] = {{"b1", "h1"}, {"b8", "c8"}, {"f1", "e1"}, {"c8", "b8"}, {"e1", "f1"}};
+    for (const auto& move : moves) {
+        const KeySet before = position.keys;
+        play(move[0], move[1]);
+        EXPECT_NE(position.keys.hashKey, before.hashKey);
+        EXPECT_EQ(consistencyFault(), "");
+        if (&move != &moves[4]) {
+            EXPECT_FALSE(repetitionAdd(&position)) << move[0] << move[1];
+        }
+    }
+    EXPECT_EQ(pieceAt(&position, sq("g1")), KING);
+    EXPECT_EQ(pieceAt(&position, sq("f1")), ROOK);
+    EXPECT_TRUE(repetitionAdd(&position));
+}
+
 // --- Move text --------------------------------------------------------------
 
 TEST_F(Chess960Test, CastlingIsTheKingTakingItsRookInCoordinates) {
