@@ -6,6 +6,7 @@
 // bytes for the largest books, once per search.  The main thread opens and
 // closes it only while the search thread is idle; the search thread reads it
 // at the start of its searches.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -68,20 +69,47 @@ bool readKey(int64_t index, uint64_t* key) {
     return true;
 }
 
-// The whole file once, a block at a time: every key at least the one before.
+// Every key at least the one before: the whole file once, a block at a
+// time, when it holds at most WHOLE_CHECK_RECORDS records.  A larger file
+// (no real book is that large) is checked in CHECK_SAMPLES blocks spread
+// evenly over it, its first and last block among them, so that opening it
+// reads a few MBytes instead of all of it: each block in order, and each
+// block's first key at least the last key of the block before.  A disorder
+// the samples miss only makes some lookups miss, as any unsorted file
+// would.
 constexpr int64_t CHECK_BLOCK_RECORDS = 4096;
-PolyglotResult checkSorted(int fd, int64_t entries) {
+constexpr int64_t WHOLE_CHECK_RECORDS = int64_t{1} << 22;     // 64 MiB
+constexpr int64_t CHECK_SAMPLES = 256;
+
+// Checks the count records from first on, after a key of previous.
+PolyglotResult checkBlock(int fd, int64_t first, int64_t count, uint64_t* previous) {
     unsigned char block[CHECK_BLOCK_RECORDS * RECORD_BYTES];
+    if (!readAt(fd, block, static_cast<size_t>(count * RECORD_BYTES), first * RECORD_BYTES))
+        return PolyglotResult::CANNOT_READ;
+    for (int64_t i = 0; i < count; ++i) {
+        const uint64_t key = bigEndian(block + i * RECORD_BYTES, 8);
+        if (key < *previous) return PolyglotResult::UNSORTED;
+        *previous = key;
+    }
+    return PolyglotResult::OK;
+}
+
+PolyglotResult checkSorted(int fd, int64_t entries) {
     uint64_t previous = 0;
-    for (int64_t first = 0; first < entries; first += CHECK_BLOCK_RECORDS) {
-        const int64_t count = entries - first < CHECK_BLOCK_RECORDS ? entries - first : CHECK_BLOCK_RECORDS;
-        if (!readAt(fd, block, static_cast<size_t>(count * RECORD_BYTES), first * RECORD_BYTES))
-            return PolyglotResult::CANNOT_READ;
-        for (int64_t i = 0; i < count; ++i) {
-            const uint64_t key = bigEndian(block + i * RECORD_BYTES, 8);
-            if (key < previous) return PolyglotResult::UNSORTED;
-            previous = key;
+    if (entries <= WHOLE_CHECK_RECORDS) {
+        for (int64_t first = 0; first < entries; first += CHECK_BLOCK_RECORDS) {
+            const int64_t count = std::min(entries - first, CHECK_BLOCK_RECORDS);
+            const PolyglotResult result = checkBlock(fd, first, count, &previous);
+            if (result != PolyglotResult::OK) return result;
         }
+        return PolyglotResult::OK;
+    }
+    const int64_t lastStart = entries - CHECK_BLOCK_RECORDS;
+    for (int64_t sample = 0; sample < CHECK_SAMPLES; ++sample) {
+        const int64_t first = lastStart / (CHECK_SAMPLES - 1) * sample +
+                              lastStart % (CHECK_SAMPLES - 1) * sample / (CHECK_SAMPLES - 1);
+        const PolyglotResult result = checkBlock(fd, first, CHECK_BLOCK_RECORDS, &previous);
+        if (result != PolyglotResult::OK) return result;
     }
     return PolyglotResult::OK;
 }

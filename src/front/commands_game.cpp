@@ -28,11 +28,13 @@ char** goCommand(char** args) {
 
 // "?" while the engine thinks on its own move is Move Now: the search stops
 // and the input loop plays the best move it has found so far (a search
-// that has just ended is played as it stands).  Otherwise "?" is "go".
+// that has just ended is played as it stands; one woken but not started
+// yet runs its first iteration and is played then).  Otherwise "?" is
+// "go".
 char** moveNowCommand(char** args) {
     const bool thinking = !isSearchIdle() || searchFinished.load();
     if (settings.mode != MODE_NORMAL || !engineMovePending.load() || !thinking) return goCommand(args);
-    stopSearch();
+    if (stopSearch()) wakeSearchToMoveNow();
     return args;
 }
 

@@ -14,13 +14,15 @@
 
 namespace varno {
 
-// A leading decimal integer, as "%lld" reads it but saturating instead of
-// overflowing; false when the text does not start with one.
+// A decimal integer, as "%lld" reads it but saturating instead of
+// overflowing; false when the text does not start with one.  Without rest
+// the number must be the whole word ("4x" and "1.5" are no numbers); with
+// rest it is a leading number and *rest the text after it.
 static bool readInteger(const char* text, int64_t* value, const char** rest = nullptr) {
     if (text == nullptr) return false;
     char* end;
     long long number = strtoll(text, &end, 10);
-    if (end == text) return false;
+    if (end == text || (rest == nullptr && *end != '\0')) return false;
     *value = number;
     if (rest != nullptr) *rest = end;
     return true;
@@ -86,13 +88,15 @@ static void joinArguments(char** args, char* out, size_t room) {
 }
 
 // The Polyglot book changes only while the search thread is idle: a running
-// search is stopped (in normal mode its move so far is played), and an
-// analysis starts again with the new book.
+// search is stopped (in normal mode its move so far is played), a search
+// woken but not started yet runs with the new book, and an analysis starts
+// again with it.
 const char* changePolyglotBook(const char* path, bool* failed) {
     const bool analysing = settings.mode == MODE_ANALYZE && !isSearchIdle();
-    stopSearch();
+    const bool held = stopSearch();
     const char* report = setPolyglotBook(path, failed);
     if (analysing) restartAnalysis();
+    else if (held) wakeSearch();
     return report;
 }
 
@@ -169,8 +173,13 @@ char** memoryCommand(char** args) {
         puts("\nusage: memory <MBytes for all tables together>\n");
         return nullptr;
     }
+    // More than the machine has is capped at what it has, and said.
+    const double machine = static_cast<double>(physicalMemoryBytes());
+    const bool capped = mbytes * BYTES_PER_MBYTE > machine;
+    if (capped)
+        printf("\nmemory capped at %.0f MBytes, what the machine has\n\n", std::floor(machine / BYTES_PER_MBYTE));
     const bool held = stopSearch();
-    memoryShareBytes = mbytes * BYTES_PER_MBYTE;
+    memoryShareBytes = capped ? machine : mbytes * BYTES_PER_MBYTE;
     sizeHashTable(shareOf(memoryShareBytes * HASH_TABLE_REQUEST / REQUESTS_TOTAL));
     sizeCachesForShare();
     if (held) wakeSearch();
@@ -340,7 +349,8 @@ void levelCommand(const char* moves, const char* time, const char* increment) {
     forgetGuiClock();
     settings.moveTime = 0;
     int64_t number = 0, minutes = 0, seconds = -1;
-    readInteger(moves, &number);
+    const char* afterMoves;
+    readInteger(moves, &number, &afterMoves);
     const char* colon = time;
     bool timeGiven = readInteger(time, &minutes, &colon);
     bool secondsGiven = timeGiven && *colon == ':' && readInteger(colon + 1, &seconds);

@@ -71,6 +71,9 @@ void finishSearch();
 // logNote: the line the game log writes before the search's diagram (a
 // ponder search's expected reply); none for other searches.
 void wakeSearch(const char* logNote = nullptr);
+// wakeSearch for a Move Now whose search stopSearch held back before it
+// started: that search runs its first iteration only.
+void wakeSearchToMoveNow();
 // The game plies below the position of the last search woken: what the main
 // thread may know of the undo stack while that search owns the position.
 extern int searchRootPly;

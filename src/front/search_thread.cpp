@@ -40,27 +40,51 @@ int searchThreadDepth = 16384;   // 64 plies
 RelaxedAtomic<int32_t> gamePlyLimit = 0;
 // The root options of the next search, prepared by the wake-up.
 static RootOptions threadRootOptions = DEFAULT_ROOT_OPTIONS;
+// A Move Now that came before its search had started: that search ends
+// after its first iteration, so that the move is played at once and still
+// comes from a search.  Set by wakeSearchToMoveNow, kept while the wake-up
+// is held back, taken up (and cleared) with the wake-up, cleared when the
+// wake-up is dropped.  Under searchMutex.
+static bool moveNowPending = false;
 
 constexpr int PLY = 256;
 
 // A ply limit ends the search after the iteration of that many plies; a
 // limit of one is a single iteration of one ply.
-static void searchGame() {
+// A Move Now's search is the first iteration alone.
+static void searchGame(bool firstIterationOnly) {
     const int32_t limit = gamePlyLimit;
-    if (limit <= 0) {
+    if (limit <= 0 && !firstIterationOnly) {
         iterate(searchThreadDepth);
         return;
     }
-    const int depth = std::min(searchThreadDepth, limit * PLY);
+    int depth = limit > 0 ? std::min(searchThreadDepth, limit * PLY) : searchThreadDepth;
+    if (firstIterationOnly) depth = std::min(depth, FIRST_ITERATION_DEPTH);
     iterate(depth, std::min(depth, FIRST_ITERATION_DEPTH));
+}
+
+// Fewer threads than asked for (the machine had no thread or no memory
+// for the others) is said once, before the search's result, and again
+// only when the shortfall changes.
+static void sayMissingHelpers(int threads) {
+    static int said = 0;
+    const int missing = missingHelpers();
+    if (missing == said) return;
+    said = missing;
+    if (missing == 0) return;
+    if (uciMode)
+        printf("info string only %d of %d threads search: no memory for more\n", threads - missing, threads);
+    else
+        printf("\nonly %d of %d threads search: no memory for more\n", threads - missing, threads);
 }
 
 // One search of the game, on node time after "nps": the node time it has
 // searched joins the game's, which the clocks are charged with.
-static void runGameSearch() {
+static void runGameSearch(bool firstIterationOnly) {
     searchNodeRate = settings.nodeRate;
     rootOptions = threadRootOptions;
-    searchGame();
+    searchGame(firstIterationOnly);
+    sayMissingHelpers(rootOptions.threads);
     rootOptions = DEFAULT_ROOT_OPTIONS;
     if (searchNodeRate != 0) nodeTimeSpent += nodeTime(moves + qMoves, searchNodeRate);
     searchNodeRate = 0;
@@ -75,9 +99,11 @@ void* searchThreadMain(void*) {
         // Spurious wake-ups of the condition variable start no search.
         while (searchState != SEARCH_WOKEN) pthread_cond_wait(&searchWake, &searchMutex);
         searchState = SEARCH_RUNNING;
+        const bool firstIterationOnly = moveNowPending;
+        moveNowPending = false;
         pthread_cond_broadcast(&searchMoved);
         pthread_mutex_unlock(&searchMutex);
-        runGameSearch();
+        runGameSearch(firstIterationOnly);
         pthread_mutex_lock(&searchMutex);
         searchState = SEARCH_IDLE;
         searchFinished.store(true);
@@ -132,9 +158,13 @@ static bool haltSearch(Pending pending) {
     if (searchState == SEARCH_WOKEN && (pending != Pending::SEARCH || !searchThreadStarted.load())) {
         searchState = SEARCH_IDLE;
         withdrawn = true;
+        if (pending == Pending::WITHDRAW) moveNowPending = false;
     }
     while (searchState != SEARCH_IDLE) {
-        if (searchState == SEARCH_RUNNING) abortSearch.store(1);
+        if (searchState == SEARCH_RUNNING) {
+            abortSearch.store(1);
+            raiseHelperStops();
+        }
         waitBriefly();
     }
     pthread_mutex_unlock(&searchMutex);
@@ -159,12 +189,13 @@ void finishSearch() {
 // the position before this command and is dropped, and so is the last
 // search's move: a search withdrawn before it started must not leave it as
 // its answer.
-void wakeSearch(const char* logNote) {
+static void wake(const char* logNote, bool moveNow) {
     pthread_mutex_lock(&searchMutex);
     if (searchState == SEARCH_RUNNING) {
         pthread_mutex_unlock(&searchMutex);
         return;
     }
+    if (moveNow) moveNowPending = true;
     searchRootPly = gamePly(&position);
     searchRootSide = position.sideToMove;
     if (!uciMode) analysisSearch = settings.mode == MODE_ANALYZE;
@@ -187,6 +218,10 @@ void wakeSearch(const char* logNote) {
     pthread_mutex_unlock(&searchMutex);
     pthread_cond_signal(&searchWake);
 }
+
+void wakeSearch(const char* logNote) { wake(logNote, false); }
+
+void wakeSearchToMoveNow() { wake(nullptr, true); }
 
 // While a search runs it flips sideToMove at every node: the side to move
 // of the game is then the one its root had.

@@ -43,7 +43,10 @@ static void printInfoLine(Move head, float score, int depth, int multipv, uint64
     if (multipv > 0) out += sprintf(out, "multipv %d ", multipv);
     out += sprintf(out, "score ");
     out += writeScore(out, 32, head, score);
-    out += sprintf(out, " time %lld nodes %llu nps %llu", static_cast<long long>(elapsed / 1000),
+    // The time in milliseconds begun, so that a search shorter than one
+    // (a low strength level's) shows the time it took, not 0 beside its
+    // node rate.
+    out += sprintf(out, " time %lld nodes %llu nps %llu", static_cast<long long>((elapsed + 999) / 1000),
                    static_cast<unsigned long long>(nodes), static_cast<unsigned long long>(nps));
     int count = isNoMove(head) ? 0 : principalVariation(head, variation, INFO_PV_MOVES);
     if (count > 0) out += sprintf(out, " pv");

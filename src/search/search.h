@@ -210,8 +210,15 @@ constexpr int MAX_SEARCH_THREADS = 256;
 // searches from firstDepth plus one or two plies up to maxDepth.
 void startHelpers(int threads, const Move* first, const Move* last, int firstDepth, int maxDepth);
 void stopHelpers();
+// Raises the stop of every helper in the running search, from the thread
+// that stops the search (the main search still stops them when it ends).
+void raiseHelperStops();
 // Helpers in the running (or last) search.
 int searchHelpers();
+// Helpers the last search that prepared all it could wanted and could not
+// have: no thread, or not even the smallest of a helper's caches (such a
+// helper does not search).  0 when it had them all.
+int missingHelpers();
 // Ends the helper threads beyond threads - 1 and frees their caches (the
 // thread count was lowered).  Only while no search runs.
 void keepHelpers(int threads);

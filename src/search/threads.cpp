@@ -21,6 +21,7 @@
 // the helpers wait on a condition variable.
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <pthread.h>
 
 #include "eval/eval.h"
@@ -62,6 +63,9 @@ pthread_cond_t helperWake = PTHREAD_COND_INITIALIZER;   // a new round
 pthread_cond_t helperDone = PTHREAD_COND_INITIALIZER;   // the last helper has stopped
 unsigned searchRound = 0;            // under helperMutex
 int helpersSearching = 0;            // under helperMutex
+// Helpers the last search wanted and could not have (no thread, or no
+// memory for a helper's caches).  The search thread's.
+int helpersMissing = 0;
 
 // A helper's own iterations: the main search's root loop with one line and
 // no time tests.  Illegal root moves are deleted, the best move of an
@@ -121,12 +125,26 @@ void* helperMain(void* argument) {
 }
 
 // A helper's caches are as large as the game's, but the caches of all the
-// helpers together take at most a quarter of the machine's memory.  They
-// are sized again only when that size changes ("hashp", "hasha", more
-// threads), and otherwise keep what they hold from search to search, as
-// the game's do.
-void sizeHelperCaches(Helper* h, int threads) {
-    const uint64_t share = physicalMemoryBytes() / 4 / (3 * static_cast<uint64_t>(threads));
+// helpers together take at most a quarter of the machine's memory, and
+// never more than HELPER_CACHES_ROOM: many threads get small caches rather
+// than gigabytes.  They are sized again only when that size changes
+// ("hashp", "hasha", more threads), and otherwise keep what they hold from
+// search to search, as the game's do.  False, with the helper's caches
+// freed, when one of them cannot be had at all: that helper does not
+// search.
+constexpr uint64_t HELPER_CACHES_ROOM = uint64_t{512} << 20;
+
+void freeHelperCaches(Helper* h) {
+    EvalCaches* const caches = &h->search.caches;
+    for (TableDescriptor* table : {&caches->pawns, &caches->whitePieces, &caches->blackPieces}) {
+        std::free(table->storage);
+        *table = TableDescriptor{};
+    }
+}
+
+bool sizeHelperCaches(Helper* h, int threads) {
+    const uint64_t room = std::min(physicalMemoryBytes() / 4, HELPER_CACHES_ROOM);
+    const uint64_t share = room / (3 * static_cast<uint64_t>(threads));
     const TableDescriptor* game[3] = {&gameCaches.pawns, &gameCaches.whitePieces, &gameCaches.blackPieces};
     EvalCaches* const caches = &h->search.caches;
     TableDescriptor* own[3] = {&caches->pawns, &caches->whitePieces, &caches->blackPieces};
@@ -135,13 +153,19 @@ void sizeHelperCaches(Helper* h, int threads) {
         const uint64_t entries = tableEntryCount(bytes, game[i]->entrySize, 1);
         if (own[i]->storage != nullptr && own[i]->entryCount == entries) continue;
         sizeTable(own[i], static_cast<uint32_t>(bytes), game[i]->entrySize, 1);
+        if (own[i]->storage == nullptr) {
+            freeHelperCaches(h);
+            return false;
+        }
     }
+    return true;
 }
 
 // A new helper, its thread waiting for the next round; nullptr when the
 // thread cannot be had.
 Helper* createHelper(int index) {
-    Helper* h = new Helper{};
+    Helper* h = new (std::nothrow) Helper{};
+    if (h == nullptr) return nullptr;
     h->index = index;
     h->search.pos = &h->position;
     pthread_mutex_lock(&helperMutex);
@@ -160,9 +184,7 @@ void endHelper(Helper* h) {
     pthread_cond_broadcast(&helperWake);
     pthread_mutex_unlock(&helperMutex);
     pthread_join(h->thread, nullptr);
-    EvalCaches* const caches = &h->search.caches;
-    for (TableDescriptor* table : {&caches->pawns, &caches->whitePieces, &caches->blackPieces})
-        std::free(table->storage);
+    freeHelperCaches(h);
     delete h;
 }
 
@@ -176,6 +198,8 @@ uint64_t searchNodes() {
 
 int searchHelpers() { return activeHelpers; }
 
+int missingHelpers() { return helpersMissing; }
+
 void startMainSearch() {
     mainSearch.moves = mainSearch.qMoves = mainSearch.Pos = mainSearch.qPos = 0;
     mainSearch.caches = gameCaches;
@@ -184,35 +208,60 @@ void startMainSearch() {
     pthread_mutex_unlock(&helperMutex);
 }
 
+// The threads are created and their caches sized by the first search that
+// wants them, which a stop may cut short: each helper is prepared only if
+// the main search has not been stopped yet, so that a stop is answered at
+// once even while hundreds of threads are still to be made.  A stopped
+// search starts the helpers it has prepared (they stop at once) and says
+// nothing of the others.
 void startHelpers(int threads, const Move* first, const Move* last, int firstDepth, int maxDepth) {
     pthread_mutex_lock(&helperMutex);
     activeHelpers = 0;
     pthread_mutex_unlock(&helperMutex);
     const int wanted = std::clamp(threads, 1, MAX_SEARCH_THREADS) - 1;
-    while (helperCount < wanted) {
-        Helper* h = createHelper(helperCount);
-        if (h == nullptr) break;
-        helpers[helperCount++] = h;
-    }
-    const int count = std::min(wanted, helperCount);
-    if (count == 0) return;
-    for (int i = 0; i < count; i++) {
-        Helper* h = helpers[i];
+    int count = 0;
+    bool lacking = false;
+    while (count < wanted && !stopRaised(&mainSearch)) {
+        if (count == helperCount) {
+            Helper* created = createHelper(helperCount);
+            if (created == nullptr) {
+                lacking = true;
+                break;
+            }
+            helpers[helperCount++] = created;
+        }
+        Helper* h = helpers[count];
+        if (!sizeHelperCaches(h, threads)) {
+            lacking = true;
+            break;
+        }
         h->search.stop.store(0);
-        sizeHelperCaches(h, threads);
         copyPosition(&h->position, mainSearch.pos);
         h->rootMovesEnd = std::copy(first, last, h->rootMoves);
         h->search.moves = h->search.qMoves = h->search.Pos = h->search.qPos = 0;
         h->search.shownNodes = 0;
-        // Helpers 1, 3, 5 ... (i even) start one ply deeper, 2, 4, 6 ... two.
-        h->firstDepth = firstDepth + ONE_PLY * (1 + (i & 1));
+        // Helpers 1, 3, 5 ... (count even) start one ply deeper, 2, 4, 6 ... two.
+        h->firstDepth = firstDepth + ONE_PLY * (1 + (count & 1));
         h->maxDepth = maxDepth;
+        count++;
     }
+    if (lacking || count == wanted) helpersMissing = wanted - count;
+    if (count == 0) return;
     pthread_mutex_lock(&helperMutex);
     activeHelpers = count;
     helpersSearching = count;
     searchRound++;
     pthread_cond_broadcast(&helperWake);
+    pthread_mutex_unlock(&helperMutex);
+}
+
+// The thread that stops the search raises the helpers' flags itself: with
+// more threads than processors the main search may wait its turn behind
+// the helpers before it sees its own flag, and the helpers, once stopped,
+// leave the processors to it.
+void raiseHelperStops() {
+    pthread_mutex_lock(&helperMutex);
+    for (int i = 0; i < activeHelpers; i++) raiseStop(&helpers[i]->search);
     pthread_mutex_unlock(&helperMutex);
 }
 

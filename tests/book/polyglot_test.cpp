@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <set>
@@ -419,6 +420,41 @@ TEST_F(Polyglot, FilesThatAreRefusedAndFilesThatAreTaken) {
     closePolyglotBook();
     EXPECT_FALSE(polyglotBookInUse());
     EXPECT_TRUE(polyglotMoveTexts().empty());
+}
+
+// A file too large to read through at opening is checked in samples: a
+// sparse file of 16 GiB (zero keys, in order) is taken without reading it
+// all, which took half a minute, and one of 128 MiB out of order at its
+// start or end is still refused.  The bound on the time is generous.
+TEST_F(Polyglot, HugeFilesAreCheckedInSamples) {
+    for (const char* name : {"huge.bin", "disordered_start.bin", "disordered_end.bin"}) unlink(name);
+    writeFile("huge.bin", "");
+    ASSERT_EQ(truncate("huge.bin", int64_t{16} << 30), 0);
+    const auto started = std::chrono::steady_clock::now();
+    const PolyglotStatus huge = openPolyglotBook("huge.bin");
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_EQ(huge.result, PolyglotResult::OK);
+    EXPECT_EQ(huge.entries, int64_t{1} << 30);
+    EXPECT_LT(took, 10.0);
+    closePolyglotBook();
+    ASSERT_EQ(truncate("huge.bin", 0), 0);
+
+    const std::string high = record(~uint64_t{0}, "e2e4", 1);
+    writeFile("disordered_start.bin", high);
+    ASSERT_EQ(truncate("disordered_start.bin", int64_t{128} << 20), 0);
+    // The end's last record: a key below the high one before it.
+    writeFile("disordered_end.bin", "");
+    ASSERT_EQ(truncate("disordered_end.bin", (int64_t{128} << 20) - 32), 0);
+    {
+        FILE* file = fopen("disordered_end.bin", "ab");
+        ASSERT_NE(file, nullptr);
+        const std::string tail = high + record(1, "e2e4", 1);
+        fwrite(tail.data(), 1, tail.size(), file);
+        fclose(file);
+    }
+    EXPECT_EQ(openPolyglotBook("disordered_start.bin").result, PolyglotResult::UNSORTED);
+    EXPECT_EQ(openPolyglotBook("disordered_end.bin").result, PolyglotResult::UNSORTED);
+    for (const char* name : {"huge.bin", "disordered_start.bin", "disordered_end.bin"}) unlink(name);
 }
 
 // --- The weighted pick -------------------------------------------------------------------

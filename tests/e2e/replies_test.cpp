@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unistd.h>
 
 #include "test_support.h"
 
@@ -131,6 +132,13 @@ const ReplyCase REPLY_CASES[] = {
      "\n\nusage: memory <MBytes for all tables together>\n\n"
      "\n\nusage: memory <MBytes for all tables together>\n\n"
      "\n\nusage: memory <MBytes for all tables together>\n\n"},
+    // A number with anything after it is no number: "cores", "nps" and
+    // "debug" answer with their usage line, "sd" and "time" (which have
+    // none) do nothing, as for any other text they cannot read.
+    {"NumbersAreWholeWords", "cores 4x\ncores 1.5\nnps 1000x\ndebug 3x\nsd 4x\ntime 100x\nsd 5\n",
+     "\n\nusage: cores <threads>\n\n\n\nusage: cores <threads>\n\n"
+     "\n\nusage: nps <nodes per second>\n\n"
+     "\n\ndebug: wrong parameter\n\n\n\n\n\ndepth set to 5\n\n"},
     {"LevelAndTime", "level 40 5 0\ntime 30000\ntime 5000\nlevel 40 5\n",
      "\n\n\n\n\nusage: level <moves> <time> <increment>\n\n"},
     {"SetboardUsage", "setboard\n", "\n\nusage: setboard <fen-board-position>\n\n"},
@@ -184,6 +192,35 @@ TEST(Input, TwoGoCommandsAnnounceNormalModeOnce) {
 
 TEST(Input, LastLineWithoutNewlineRunsAtEndOfInput) {
     EXPECT_EQ(runEngine("ping 9"), START + "\n\npong 9\n");
+}
+
+// "memory" with more than the machine has takes what it has, and says so;
+// the tables then get what can be had (here under a limit of 1 GB of
+// address space, so that the test takes no gigabytes), and the engine
+// answers at once.  The sanitizers cannot run under such a limit.
+TEST(Input, MemoryBeyondTheMachineIsCappedAndSaid) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
+#endif
+    const unsigned long long machine =
+        static_cast<unsigned long long>(sysconf(_SC_PAGESIZE)) * static_cast<unsigned long long>(sysconf(_SC_PHYS_PAGES));
+    const std::string capped = "\nmemory capped at " + std::to_string(machine >> 20) + " MBytes, what the machine has\n\n";
+    varno_test::EngineProcess engine;
+    engine.addressSpaceLimit = 1ull << 30;
+    ASSERT_TRUE(varno_test::startEngine(&engine));
+    varno_test::sendText(&engine, "xboard\nping 0\n");
+    ASSERT_TRUE(varno_test::waitForOutput(&engine, "pong 0\n"));
+    for (const char* asked : {"1000000", "1e308"}) {
+        const size_t from = engine.output.size();
+        varno_test::sendText(&engine, std::string("memory ") + asked + "\nping 1\n");
+        ASSERT_NE(varno_test::waitForOutputFrom(&engine, "pong 1\n", from, 20), std::string::npos) << asked;
+        EXPECT_EQ(engine.output.substr(from), "\n" + capped + "\n\npong 1\n") << asked;
+    }
+    const size_t from = engine.output.size();
+    varno_test::sendText(&engine, "memory 64\nping 2\n");
+    ASSERT_NE(varno_test::waitForOutputFrom(&engine, "pong 2\n", from, 20), std::string::npos);
+    EXPECT_EQ(engine.output.substr(from), "\n\n\npong 2\n");
+    EXPECT_EQ(varno_test::finishEngine(&engine), 0);
 }
 
 }  // namespace

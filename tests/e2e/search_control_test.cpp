@@ -57,6 +57,35 @@ TEST(SearchControl, AStopOnlyCommandAfterAMoveLeavesTheReplyToCome) {
     EXPECT_EQ(finishEngine(&engine), 0);
 }
 
+// "?" or "polybook" sent with "go" in one write reaches the engine before
+// its search has started: the engine must still move ("?" at once, from a
+// search of its first iteration; "polybook" after its search as usual).
+// The race is lost most of the time, so each case runs a few rounds, with
+// the book's move and with a search of its own, on one thread and on four.
+TEST(SearchControl, MoveNowOrABookChangeRightAfterGoStillMoves) {
+    const std::string book = std::string(VARNO_SOURCE_DIR) + "/tests/book/data/polyglot_lines.bin";
+    for (const char* threads : {"", "cores 4\n"}) {
+        EngineProcess engine;
+        ASSERT_TRUE(startEngine(&engine));
+        sendText(&engine, std::string("xboard\nprotover 2\n") + threads);
+        int ping = 0;
+        for (const std::string& command : {std::string("?"), std::string("polybook"), "polybook " + book}) {
+            for (int round = 0; round < 6; round++) {
+                const size_t from = engine.output.size();
+                ++ping;
+                sendText(&engine, std::string("force\n") + (round % 2 == 0 ? "book\n" : "nobook\n") +
+                                      "setboard r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3\n"
+                                      "sd 4\nlevel 40 5 0\ngo\n" + command + "\nping " + std::to_string(ping) + "\n");
+                const size_t pong = waitForOutputFrom(&engine, "pong " + std::to_string(ping), from, 20);
+                ASSERT_NE(pong, std::string::npos) << command << engine.output.substr(from);
+                ASSERT_NE(waitForOutputFrom(&engine, "\nmove ", from, 30), std::string::npos)
+                    << threads << command << " round " << round << engine.output.substr(from);
+            }
+        }
+        EXPECT_EQ(finishEngine(&engine), 0);
+    }
+}
+
 // GUIs (and Ctrl-C at a terminal) send SIGINT, which the engine ignores.
 // A signal that cuts the input wait short must not leave the loop blocked
 // in a read: the move is announced without any further input.

@@ -4,6 +4,7 @@
 // with one thread.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -125,18 +126,24 @@ TEST(FourThreads, PonderHitAndMiss) {
     for (bool hit : {true, false}) {
         EngineProcess engine;
         startFourThreads(&engine);
-        sendText(&engine, std::string("setboard ") + MIDDLEGAME + "\nnobook\nhard\npost\ntime 2000\ngo\n");
+        // Six plies on a clock of ten minutes: a slow build on a loaded
+        // machine still reaches a variation of two moves, whose second the
+        // engine ponders on.
+        sendText(&engine, std::string("setboard ") + MIDDLEGAME + "\nnobook\nhard\npost\nsd 6\ntime 60000\ngo\n");
         size_t from = 0;
         ASSERT_TRUE(std::regex_match(nextEngineMove(&engine, &from), MOVE_TEXT)) << engine.output;
         std::vector<std::string> lines = variations(engine.output.substr(0, from));
         ASSERT_FALSE(lines.empty()) << engine.output;
         std::vector<std::string> pv = movesOf(lines.back());
         ASSERT_GE(pv.size(), 2u) << engine.output;
-        collectOutput(&engine, 0.4);
+        // The ponder search's first line, however long a loaded machine
+        // takes to show it.
+        for (double waited = 0; waited < 30 && variations(engine.output.substr(from)).empty(); waited += 0.05)
+            collectOutput(&engine, 0.05);
         ASSERT_FALSE(variations(engine.output.substr(from)).empty()) << "no ponder search";
         const std::string reply = hit ? pv[1] : (pv[1] == "h6" ? "a5" : "h6");
         size_t sent = engine.output.size();
-        sendText(&engine, "time 2000\n" + reply + "\n");
+        sendText(&engine, "time 60000\n" + reply + "\n");
         size_t after = sent;
         EXPECT_TRUE(std::regex_match(nextEngineMove(&engine, &after), MOVE_TEXT)) << engine.output.substr(sent);
         EXPECT_EQ(engine.output.find("llegal move", sent), std::string::npos) << engine.output.substr(sent);
@@ -177,6 +184,93 @@ TEST(FourThreads, AnalysisFollowsTheBoard) {
     sendText(&engine, "quit\n");
     EXPECT_EQ(finishEngine(&engine), 0);
 }
+
+// --- Many threads, little memory ---------------------------------------------
+
+// A stop reaches a search of many threads at once, even the first search,
+// which creates the threads and sizes their caches: "exit" ends an analysis
+// of 256 threads ("cores 100000" is taken as 256), and "quit" ends the
+// program, long before the seconds that preparing every helper first took.
+// The bound is generous; the stop is meant to take a fraction of a second.
+TEST(ManyThreads, AStopIsAnsweredAtOnce) {
+    constexpr double BOUND = 5;
+    EngineProcess engine;
+    ASSERT_TRUE(startEngine(&engine));
+    sendText(&engine, std::string("xboard\nprotover 2\ncores 100000\npost\nsetboard ") + MIDDLEGAME + "\n");
+    for (int ping = 1; ping <= 3; ping++) {
+        sendText(&engine, "analyze\n");
+        ASSERT_TRUE(waitForOutput(&engine, "\nanalysis mode on \n")) << engine.output;
+        collectOutput(&engine, 0.05);
+        const size_t from = engine.output.size();
+        const auto sent = std::chrono::steady_clock::now();
+        sendText(&engine, "exit\nping " + std::to_string(ping) + "\n");
+        ASSERT_NE(waitForOutputFrom(&engine, "pong " + std::to_string(ping) + "\n", from, BOUND), std::string::npos)
+            << "stop " << ping << engine.output.substr(from);
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+        RecordProperty("stop" + std::to_string(ping) + "_ms", static_cast<int>(took * 1000));
+    }
+    sendText(&engine, "analyze\n");
+    ASSERT_TRUE(waitForOutput(&engine, "\nanalysis mode on \n"));
+    collectOutput(&engine, 0.05);
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine, BOUND), 0);
+}
+
+// Under a limit of its address space the engine searches with the helpers
+// it has room for: it moves, says once that it has fewer threads, and
+// never reads a table it could not have.  Two searches each, the second
+// with the helpers the first left.  The sanitizers reserve terabytes of
+// address space and cannot run under such a limit.
+struct ShortMemoryCase {
+    const char* name;
+    unsigned long long megabytes;
+    bool uci;
+    const char* setup;
+};
+
+class ShortOfMemory : public testing::TestWithParam<ShortMemoryCase> {};
+
+TEST_P(ShortOfMemory, FewerThreadsSearch) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
+#endif
+    const ShortMemoryCase& c = GetParam();
+    EngineProcess engine;
+    engine.addressSpaceLimit = c.megabytes << 20;
+    ASSERT_TRUE(startEngine(&engine));
+    sendText(&engine, c.setup);
+    for (int round = 1; round <= 2; round++) {
+        const size_t from = engine.output.size();
+        if (c.uci) {
+            sendText(&engine, "position startpos moves e2e4 e7e5\ngo movetime 300\n");
+            EXPECT_NE(waitForOutputFrom(&engine, "bestmove ", from, 20), std::string::npos)
+                << round << engine.output.substr(from);
+        } else {
+            sendText(&engine, std::string("force\nsetboard ") + MIDDLEGAME + "\ngo\n");
+            EXPECT_NE(waitForOutputFrom(&engine, "\nmove ", from, 20), std::string::npos)
+                << round << engine.output.substr(from);
+        }
+    }
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0) << engine.output;
+    const std::string said = "threads search: no memory for more\n";
+    const size_t first = engine.output.find(said);
+    if (first != std::string::npos) {
+        EXPECT_EQ(engine.output.find(said, first + 1), std::string::npos) << engine.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, ShortOfMemory,
+    testing::Values(
+        ShortMemoryCase{"Uci8ThreadsHash1024At200MB", 200, true,
+                        "uci\nsetoption name Threads value 8\nsetoption name Hash value 1024\n"},
+        ShortMemoryCase{"Uci4ThreadsAt150MB", 150, true, "uci\nsetoption name Threads value 4\n"},
+        ShortMemoryCase{"Uci8ThreadsAt150MB", 150, true, "uci\nsetoption name Threads value 8\n"},
+        ShortMemoryCase{"Cores8Hash1024At150MB", 150, false, "xboard\nprotover 2\ncores 8\nhash 1024\nst 0.3\n"},
+        ShortMemoryCase{"Cores8Hash1024At200MB", 200, false, "xboard\nprotover 2\ncores 8\nhash 1024\nst 0.3\n"},
+        ShortMemoryCase{"Cores8Hash1024At300MB", 300, false, "xboard\nprotover 2\ncores 8\nhash 1024\nst 0.3\n"}),
+    [](const testing::TestParamInfo<ShortMemoryCase>& info) { return std::string(info.param.name); });
 
 // --- UCI --------------------------------------------------------------------
 

@@ -567,6 +567,13 @@ TEST(UciSession, LimitStrengthStopsAtTheNodeBudget) {
     EXPECT_GE(nodesOf(lines[lines.size() - 2]), 3223) << output;
     EXPECT_LT(nodesOf(lines[lines.size() - 2]), 3223 + 3000) << output;
     EXPECT_EQ(output.find("multipv"), std::string::npos) << "the level's own lines are not shown";
+    // The level's search takes about a millisecond: every line shows the
+    // time it took, never 0 beside its node rate.
+    for (const std::string& line : lines) {
+        if (line.rfind("info depth ", 0) == 0) {
+            EXPECT_EQ(line.find(" time 0 "), std::string::npos) << line;
+        }
+    }
 
     sendText(&engine, middlegame + "go infinite\n");
     ASSERT_TRUE(waitForOutput(&engine, "info depth 6 ")) << engine.output;

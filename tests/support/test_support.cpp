@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -78,6 +79,10 @@ bool startEngineBinary(EngineProcess* engine, const std::string& binary, const s
         dup2(out[1], 2);
         close(in[0]); close(in[1]); close(out[0]); close(out[1]);
         if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
+        if (engine->addressSpaceLimit != 0) {
+            const rlimit limit{engine->addressSpaceLimit, engine->addressSpaceLimit};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+        }
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(binary.c_str()));
         for (auto& w : words) argv.push_back(const_cast<char*>(w.c_str()));

@@ -20,6 +20,9 @@ struct EngineProcess {
     int toEngine = -1;
     int fromEngine = -1;
     std::string output;       // everything read so far
+    // When not 0, the engine runs under this limit of its address space in
+    // bytes (RLIMIT_AS, set in the child before it starts the engine).
+    unsigned long long addressSpaceLimit = 0;
 };
 
 // Starts the engine in the current directory (or dir, when given) with the
