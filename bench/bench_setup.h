@@ -3,10 +3,12 @@
 // benchmark times the searches alone and repeats them exactly.
 #pragma once
 
-#include "book/book.h"
+#include "book/book_file.h"
 #include "eval/eval.h"
-#include "front/front.h"
-#include "search/search.h"
+#include "front/engine_main.h"
+#include "position/position.h"
+#include "search/gamelog.h"
+#include "search/thinking.h"
 
 inline void prepareBenchEngine() {
     varno::initEvalTables();

@@ -14,11 +14,16 @@
 #include <cstring>
 
 #include "bench_setup.h"
-#include "book/book.h"
 #include "eval/eval.h"
-#include "front/front.h"
+#include "front/bench.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "position/units.h"
+#include "search/iterate.h"
+#include "search/multipv.h"
+#include "search/newgame.h"
+#include "search/search_record.h"
+#include "search/threads.h"
+#include "search/timeman.h"
 
 using namespace varno;
 
@@ -36,14 +41,14 @@ Result searchWith(const char* fen, int depth, int lines) {
     Result r{};
     setupGameFromFen(fen);
     softTimeLimit = hardTimeLimit = 0;
-    rootOptions = DEFAULT_ROOT_OPTIONS;
-    rootOptions.lines = lines;
-    iterate(depth * 256);
-    r.best = rootBestMove;
-    r.score = rootBestScore;
-    r.nodes = moves + qMoves;
-    r.lineCount = finalRootLines(r.lines);
-    rootOptions = DEFAULT_ROOT_OPTIONS;
+    RootOptions options = DEFAULT_ROOT_OPTIONS;
+    options.lines = lines;
+    beginSearch(options);
+    iterate(depth * ONE_PLY);
+    r.best = mainSearch.bestMove;
+    r.score = mainSearch.bestScore;
+    r.nodes = mainSearch.moves + mainSearch.qMoves;
+    r.lineCount = finalRootLines(&mainSearch, r.lines);
     return r;
 }
 

@@ -12,7 +12,7 @@
 #include "eval/eval.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "search/newgame.h"
 #include "../tests/support/perft_positions.h"   // shared with the tests
 
 using namespace varno;

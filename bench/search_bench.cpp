@@ -12,7 +12,7 @@
 //     search_bench list            (the positions' FENs, one a line, for
 //                                   bench/search_vs_peers.sh)
 //
-// A position's time runs from the table clear (rateStartTime) to the end of
+// A position's time runs from the table clear (mainSearch.rateStartTime) to the end of
 // its search, so the root preprocessing and its eval.csv are not counted.
 // No time limit is set: with one thread the node counts and results repeat
 // exactly from run to run, which makes this the check that a speed-up
@@ -25,11 +25,16 @@
 #include <cstring>
 
 #include "bench_setup.h"
-#include "book/book.h"
 #include "eval/eval.h"
-#include "front/front.h"
+#include "front/bench.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "position/units.h"
+#include "search/iterate.h"
+#include "search/multipv.h"
+#include "search/newgame.h"
+#include "search/search_record.h"
+#include "search/threads.h"
+#include "search/timeman.h"
 
 using namespace varno;
 
@@ -40,18 +45,22 @@ struct Totals {
     int64_t micros = 0;
 };
 
+// Every search's options: the defaults, with the threads of "-t".
+RootOptions searchOptions = DEFAULT_ROOT_OPTIONS;
+
 void searchOne(const char* label, const char* fen, int depth, Totals* totals) {
     if (setupGameFromFen(fen) != SETUP_OK) {
         printf("%s: refused FEN %s\n", label, fen);
         return;
     }
     softTimeLimit = hardTimeLimit = 0;
-    iterate(depth * 256);
-    const int64_t micros = clockMicros() - rateStartTime;
-    const uint64_t nodes = searchNodes(), positions = Pos + qPos;
+    beginSearch(searchOptions);
+    iterate(depth * ONE_PLY);
+    const int64_t micros = clockMicros() - mainSearch.rateStartTime;
+    const uint64_t nodes = searchNodes(), positions = mainSearch.Pos + mainSearch.qPos;
     printf("%s: nodes %11" PRIu64 "  pos %11" PRIu64 "  depth %2d  best %-8s  score %12.9g  %8.3f s\n",
-           label, nodes, positions, iterationDepth / 256,
-           isNoMove(rootBestMove) ? "none" : moveToText(rootBestMove), rootBestScore,
+           label, nodes, positions, reportedDepth(&mainSearch) / ONE_PLY,
+           isNoMove(mainSearch.bestMove) ? "none" : moveToText(mainSearch.bestMove), mainSearch.bestScore,
            static_cast<double>(micros) / 1e6);
     totals->nodes += nodes;
     totals->positions += positions;
@@ -71,7 +80,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "search_bench: threads 1..%d\n", MAX_SEARCH_THREADS);
         return 2;
     }
-    rootOptions.threads = threads;
+    searchOptions.threads = threads;
     if (argc > 1 && std::strcmp(argv[1], "list") == 0) {
         for (const char* fen : BENCH_POSITIONS) printf("%s\n", fen);
         return 0;

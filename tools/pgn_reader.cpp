@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstring>
 
+
+
 namespace varno {
 
 void startPgn(PgnReader* reader, const char* text, size_t size) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+
+
 namespace varno {
 
 struct PgnGame {

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "book/book.h"
+#include "book/book_file.h"
 #include "movegen/movegen.h"
-#include "pgn_reader.h"
 #include "position/position.h"
+#include "pgn_reader.h"
 
 using namespace varno;
 

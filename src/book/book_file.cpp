@@ -7,7 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "book/book.h"
+#include "book/book_file.h"
+#include "position/relaxed_atomic.h"
 
 namespace varno {
 

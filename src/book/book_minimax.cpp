@@ -1,12 +1,16 @@
 // Book minimax: walks every line of the loaded book from the game position,
-// searches the positions where the book ends, backs the values up by
-// negamax and writes the rescored positions to "openings.tmp".
+// has the positions where the book ends searched (by the search its caller
+// hands it), backs the values up by negamax and writes the rescored
+// positions to "openings.tmp".
 #include <algorithm>
 #include <cstdlib>
 
-#include "book/book.h"
+#include "book/book_file.h"
+#include "book/book_minimax.h"
+#include "book/book_probe.h"
 #include "movegen/movegen.h"
-#include "search/search.h"
+#include "position/position.h"
+#include "position/units.h"
 
 namespace varno {
 
@@ -65,20 +69,16 @@ static void storeScore(uint64_t key, float score, BookEntry* out, int64_t* writt
     }
 }
 
-static float searchLeaf(Position* pos, int64_t written) {
+static float searchLeaf(Position* pos, int64_t written, BookLeafSearch search) {
     ++bookLeafCount;
     std::printf("\nprevious: %d, now %d, endpoints %d\n", static_cast<int>(bookCount),
                 static_cast<int>(written), bookLeafCount);
-    iterate(BOOK_LEAF_DEPTH);
-    float score = rootBestScore;
-    // No move and not in check: stalemate, a draw rather than a lost king.
-    if (isNoMove(rootBestMove) && !kingAttacked(pos, pos->sideToMove)) score = 0.0f;
-    refreshGamePosition();
-    return score;
+    return search(pos);
 }
 
 // Value of the book move just made by mover, from the mover's point of view.
-static float scoreBookMove(Position* pos, int mover, BookEntry* out, int64_t* written) {
+static float scoreBookMove(Position* pos, int mover, BookEntry* out, int64_t* written,
+                           BookLeafSearch search) {
     uint64_t key = bookKey(pos, mover);
     const BookEntry* known = tableSlot(key);
     if (!slotEmpty(known)) return known->score;    // a transposition: scored before
@@ -87,7 +87,7 @@ static float scoreBookMove(Position* pos, int mover, BookEntry* out, int64_t* wr
     pos->sideToMove = -mover;
     float value = 0.0f;                            // a repetition is a draw
     if (!repetitionAdd(pos)) {
-        value = -bookMinimax(pos, out, written);
+        value = -bookMinimax(pos, out, written, search);
         if (!bookWalkStopped) storeScore(key, value, out, written);
         repetitionRemove(pos);
     }
@@ -95,16 +95,16 @@ static float scoreBookMove(Position* pos, int mover, BookEntry* out, int64_t* wr
     return value;
 }
 
-float bookMinimax(Position* pos, BookEntry* out, int64_t* written) {
+float bookMinimax(Position* pos, BookEntry* out, int64_t* written, BookLeafSearch search) {
     loadBook();
     Move list[MAX_MOVES];
     Move* end = bookMoves(pos, list);
-    if (end == list) return searchLeaf(pos, *written);
+    if (end == list) return searchLeaf(pos, *written, search);
     float value = -MATE_BOUND;
     for (Move* m = list; m < end && !bookWalkStopped; ++m) {
         int mover = pos->sideToMove;
         makeMove(pos, *m);
-        if (!kingAttacked(pos, mover)) value = std::max(value, scoreBookMove(pos, mover, out, written));
+        if (!kingAttacked(pos, mover)) value = std::max(value, scoreBookMove(pos, mover, out, written, search));
         unmakeMove(pos);
     }
     return value;
@@ -122,7 +122,7 @@ static void writeRewrittenBook(BookEntry* out, int64_t written) {
     if (!ok) std::printf("\nerror writing %s\n", REWRITTEN_BOOK_FILE_NAME);
 }
 
-void rewriteBook() {
+void rewriteBook(BookLeafSearch search) {
     loadBook();
     bookOutputRoom = 2 * bookCount;
     BookEntry* out = static_cast<BookEntry*>(std::malloc((bookOutputRoom + 1) * sizeof(BookEntry)));
@@ -131,15 +131,9 @@ void rewriteBook() {
         return;
     }
     int64_t written = 0;
-    softTimeLimit = 0;            // leaf searches run to their depth
-    hardTimeLimit = 0;
-    bookDisabled = true;          // and do not answer from the book
     bookLeafCount = 0;
     bookWalkStopped = false;
-    bookMinimax(&position, &out[0], &written);
-    // The leaf searches left the root tables and the list of typed-move
-    // candidates to the last leaf: rebuild them for the game position.
-    refreshGamePosition();
+    bookMinimax(&position, &out[0], &written, search);
     if (!bookWalkStopped) {
         std::printf("previous: %d, now %d\n", static_cast<int>(bookCount), static_cast<int>(written));
         writeRewrittenBook(out, written);

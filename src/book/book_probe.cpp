@@ -2,8 +2,11 @@
 // choice among the best of them, and the root search's book move.
 #include <cstdlib>
 
-#include "book/book.h"
+#include "book/book_file.h"
+#include "book/book_probe.h"
+#include "book/polyglot_book.h"
 #include "movegen/movegen.h"
+#include "position/position.h"
 #include "position/settings.h"
 #include "position/units.h"
 

@@ -14,8 +14,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "book/book.h"
+#include "book/polyglot_book.h"
+#include "book/polyglot_key.h"
 #include "movegen/movegen.h"
+#include "position/position.h"
+#include "position/split_mix.h"
 
 namespace varno {
 
@@ -189,24 +192,15 @@ bool findMove(Position* pos, uint16_t bookMove, const Move* first, const Move* e
 
 // --- The pick's generator --------------------------------------------------------
 
-// SplitMix64: one 64-bit word of state, statistically sound output, and
-// nothing shared with the standard library's rand.
-uint64_t pickState = 0;
+SplitMix64 pickRandom = {0};
 bool pickSeeded = false;
-
-uint64_t nextPickRandom() {
-    uint64_t z = (pickState += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
 
 // Uniform in [0, n), n > 0: values below 2^64 mod n are drawn again, so that
 // no remainder is more likely than another.
 uint64_t randomBelow(uint64_t n) {
     const uint64_t threshold = (0 - n) % n;
     uint64_t r;
-    do r = nextPickRandom();
+    do r = nextRandom(&pickRandom);
     while (r < threshold);
     return r % n;
 }
@@ -283,7 +277,7 @@ int polyglotMoves(Position* pos, PolyglotMove* out) {
 }
 
 void seedPolyglotRandom(uint64_t seed) {
-    pickState = seed;
+    pickRandom.state = seed;
     pickSeeded = true;
 }
 

@@ -1,7 +1,10 @@
 // The Polyglot hash of a position, computed from the board as a whole: it
 // is needed once per search, at the book probe, so nothing keeps it up to
 // date move by move.
-#include "book/book.h"
+#include "book/polyglot_book.h"
+#include "book/polyglot_key.h"
+#include "book/polyglot_random.h"
+#include "position/position.h"
 
 namespace varno {
 

@@ -4,7 +4,7 @@
 // king, white king), 4 for the castling rights (White O-O, White O-O-O,
 // Black O-O, Black O-O-O), 8 for the en-passant file and 1 for White to
 // move.  Every Polyglot book is keyed with these numbers.
-#include "book/book.h"
+#include "book/polyglot_random.h"
 
 namespace varno {
 

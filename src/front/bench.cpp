@@ -3,11 +3,17 @@
 #include <cmath>
 #include <cstdio>
 
-#include "book/book.h"
-#include "front/front.h"
+#include "book/book_file.h"
+#include "front/bench.h"
+#include "front/search_thread.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "position/settings.h"
+#include "search/iterate.h"
+#include "search/newgame.h"
+#include "search/thinking.h"
+#include "search/threads.h"
+#include "search/timeman.h"
 
 namespace varno {
 
@@ -92,8 +98,9 @@ static void searchSpeed() {
         setupGameFromFen(BENCH_POSITIONS[i]);
         softTimeLimit = BENCH_TIME_LIMIT;
         hardTimeLimit = BENCH_TIME_LIMIT;
+        beginSearch(DEFAULT_ROOT_OPTIONS);
         iterate(settings.searchDepth);
-        double nodes = static_cast<double>(Pos + qPos);
+        double nodes = static_cast<double>(mainSearch.Pos + mainSearch.qPos);
         double seconds = static_cast<double>(clockMicros() - searchStartTime) / 1e6;
         logNodes += std::log(nodes > 0 ? nodes : 1.0);
         logTime += std::log(seconds > 0 ? seconds : 1e-6);

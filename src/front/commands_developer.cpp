@@ -3,17 +3,20 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "book/book.h"
 #include "eval/eval.h"
-#include "front/commands.h"
-#include "front/front.h"
+#include "front/bench.h"
+#include "front/commands_developer.h"
+#include "front/number_text.h"
+#include "front/search_thread.h"
+#include "front/test_suite.h"
 #include "movegen/movegen.h"
+#include "search/book_rescore.h"
 
 namespace varno {
 
 char** minmaxbookCommand(char**) {
     stopSearchAndDrop();
-    rewriteBook();
+    rescoreBook();
     return nullptr;
 }
 
@@ -37,10 +40,8 @@ char** benchWordCommand(char**) {
 
 // A depth of at least 1, written as a plain decimal number; 0 otherwise.
 static int perftDepth(const char* text) {
-    if (text == nullptr || *text == '\0') return 0;
-    char* end;
-    long depth = strtol(text, &end, 10);
-    if (*end != '\0' || depth < 1 || depth > 64) return 0;
+    int64_t depth;
+    if (!readWholeNumber(text, &depth) || depth < 1 || depth > 64) return 0;
     return static_cast<int>(depth);
 }
 

@@ -3,11 +3,18 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "front/commands.h"
-#include "front/front.h"
+#include "front/commands_game.h"
 #include "front/game_log_control.h"
+#include "front/interpret.h"
+#include "front/move_time_guard.h"
+#include "front/ponder.h"
+#include "front/search_thread.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "position/relaxed_atomic.h"
+#include "position/settings.h"
+#include "search/gamelog.h"
+#include "search/newgame.h"
+#include "search/timeman.h"
 
 namespace varno {
 

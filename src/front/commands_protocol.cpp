@@ -2,8 +2,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "front/commands.h"
-#include "front/front.h"
+#include "front/commands_game.h"
+#include "front/commands_protocol.h"
+#include "front/engine_main.h"
+#include "front/ponder.h"
+#include "front/xboard_options.h"
+#include "position/position.h"
+#include "position/settings.h"
 
 namespace varno {
 

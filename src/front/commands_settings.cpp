@@ -5,28 +5,27 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "book/book.h"
+#include "book/book_file.h"
+#include "book/polyglot_book.h"
 #include "eval/eval.h"
-#include "front/commands.h"
-#include "front/front.h"
+#include "front/commands_game.h"
+#include "front/commands_settings.h"
+#include "front/engine_main.h"
 #include "front/game_log_control.h"
-#include "search/search.h"
+#include "front/interpret.h"
+#include "front/move_time_guard.h"
+#include "front/number_text.h"
+#include "front/polyglot_option.h"
+#include "front/search_thread.h"
+#include "front/strength.h"
+#include "position/settings.h"
+#include "search/gamelog.h"
+#include "search/thinking.h"
+#include "search/threads.h"
+#include "search/timeman.h"
+#include "search/ttable.h"
 
 namespace varno {
-
-// A decimal integer, as "%lld" reads it but saturating instead of
-// overflowing; false when the text does not start with one.  Without rest
-// the number must be the whole word ("4x" and "1.5" are no numbers); with
-// rest it is a leading number and *rest the text after it.
-static bool readInteger(const char* text, int64_t* value, const char** rest = nullptr) {
-    if (text == nullptr) return false;
-    char* end;
-    long long number = strtoll(text, &end, 10);
-    if (end == text || (rest == nullptr && *end != '\0')) return false;
-    *value = number;
-    if (rest != nullptr) *rest = end;
-    return true;
-}
 
 // Times and move counts far beyond any game are cut to a billion (minutes,
 // seconds, centiseconds or moves), so that no product below overflows.
@@ -57,7 +56,7 @@ char** debugCommand(char** args) {
     int64_t level;
     if (args[0] == nullptr || args[0][0] == '\0')
         puts("\ndebug takes one parameter\n");
-    else if (!readInteger(args[0], &level))
+    else if (!readWholeNumber(args[0], &level))
         puts("\ndebug: wrong parameter\n");
     return nullptr;
 }
@@ -119,10 +118,8 @@ constexpr double BYTES_PER_MBYTE = 1048576.0;
 // positive number (or rounds to no byte at all).  Sizes of 4096 MBytes and
 // more are capped at the largest request the sizing takes.
 static uint32_t requestedBytes(const char* text) {
-    if (text == nullptr) return 0;
-    char* end;
-    double mbytes = strtod(text, &end);
-    if (end == text || !(mbytes > 0.0)) return 0;
+    double mbytes;
+    if (!readLeadingDecimal(text, &mbytes) || !(mbytes > 0.0)) return 0;
     double bytes = std::nearbyint(mbytes * BYTES_PER_MBYTE);
     if (bytes >= 4294967295.0) return 4294967295u;
     return static_cast<uint32_t>(bytes);
@@ -167,9 +164,8 @@ static void endMemoryShare() { memoryShareBytes = 0.0; }
 // search is stopped; its move is still played).  Nothing is said: the
 // protocol expects no answer.
 char** memoryCommand(char** args) {
-    char* end = nullptr;
-    const double mbytes = args[0] != nullptr ? strtod(args[0], &end) : 0.0;
-    if (args[0] == nullptr || end == args[0] || !(mbytes > 0.0) || !std::isfinite(mbytes)) {
+    double mbytes;
+    if (!readLeadingDecimal(args[0], &mbytes) || !(mbytes > 0.0) || !std::isfinite(mbytes)) {
         puts("\nusage: memory <MBytes for all tables together>\n");
         return nullptr;
     }
@@ -191,7 +187,7 @@ char** memoryCommand(char** args) {
 // as the most it can.
 char** coresCommand(char** args) {
     int64_t threads;
-    if (!readInteger(args[0], &threads) || threads < 1) {
+    if (!readWholeNumber(args[0], &threads) || threads < 1) {
         puts("\nusage: cores <threads>\n");
         return nullptr;
     }
@@ -248,7 +244,7 @@ constexpr int32_t MAX_GAME_PLY_LIMIT = 63;
 
 char** sdCommand(char** args) {
     int64_t number;
-    if (!readInteger(args[0], &number)) return nullptr;
+    if (!readWholeNumber(args[0], &number)) return nullptr;
     int32_t depth = static_cast<int32_t>(std::clamp<int64_t>(number, INT32_MIN, INT32_MAX));
     settings.searchDepth = depth;
     // A benchmark depth this small (in 1/256 ply) means nothing: it is a
@@ -270,10 +266,8 @@ static void setBothBaseTimes(int64_t micros) {
 // A leading decimal number of seconds ("0.1", "5"), cut to a billion
 // seconds either way; false when the text does not start with one.
 static bool readSeconds(const char* text, double* seconds) {
-    if (text == nullptr) return false;
-    char* end;
-    double number = strtod(text, &end);
-    if (end == text || std::isnan(number)) return false;
+    double number;
+    if (!readLeadingDecimal(text, &number) || std::isnan(number)) return false;
     *seconds = std::clamp(number, -static_cast<double>(LARGEST_TIME_NUMBER),
                           static_cast<double>(LARGEST_TIME_NUMBER));
     return true;
@@ -300,7 +294,7 @@ constexpr int64_t LARGEST_NODE_RATE = 1000000000000;
 // of them a second; "nps 0" goes back to the wall clock.
 char** npsCommand(char** args) {
     int64_t rate;
-    if (!readInteger(args[0], &rate) || rate < 0) {
+    if (!readWholeNumber(args[0], &rate) || rate < 0) {
         puts("\nusage: nps <nodes per second>\n");
         return nullptr;
     }
@@ -331,7 +325,7 @@ void timeCommand(int64_t centiseconds) {
 
 char** timeWordCommand(char** args) {
     int64_t centiseconds;
-    if (!readInteger(args[0], &centiseconds)) return nullptr;
+    if (!readWholeNumber(args[0], &centiseconds)) return nullptr;
     timeCommand(centiseconds);
     return nullptr;
 }
@@ -350,10 +344,10 @@ void levelCommand(const char* moves, const char* time, const char* increment) {
     settings.moveTime = 0;
     int64_t number = 0, minutes = 0, seconds = -1;
     const char* afterMoves;
-    readInteger(moves, &number, &afterMoves);
+    readLeadingNumber(moves, &number, &afterMoves);
     const char* colon = time;
-    bool timeGiven = readInteger(time, &minutes, &colon);
-    bool secondsGiven = timeGiven && *colon == ':' && readInteger(colon + 1, &seconds);
+    bool timeGiven = readLeadingNumber(time, &minutes, &colon);
+    bool secondsGiven = timeGiven && *colon == ':' && readWholeNumber(colon + 1, &seconds);
     levelMoves = std::clamp<int64_t>(number, -LARGEST_TIME_NUMBER, LARGEST_TIME_NUMBER);
     levelTime = timeGiven ? clampTimeNumber(minutes) : 0;
     levelSeconds = secondsGiven ? clampTimeNumber(seconds) : -1;

@@ -3,10 +3,14 @@
 // set-up; a takeback that would is refused and changes nothing.
 #include <cstdio>
 
-#include "front/commands.h"
-#include "front/front.h"
+#include "front/commands_game.h"
+#include "front/commands_takeback.h"
+#include "front/game_board.h"
+#include "front/ponder.h"
+#include "front/search_thread.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "position/settings.h"
+#include "search/newgame.h"
 
 namespace varno {
 

@@ -4,12 +4,17 @@
 #include <cstdlib>
 #include <sched.h>
 
-#include "book/book.h"
+#include "book/book_file.h"
 #include "eval/eval.h"
-#include "front/front.h"
+#include "front/engine_main.h"
 #include "front/input_loop.h"
+#include "front/interpret.h"
+#include "front/search_thread.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "position/relaxed_atomic.h"
+#include "search/gamelog.h"
+#include "search/newgame.h"
+#include "search/ttable.h"
 
 namespace varno {
 

@@ -2,9 +2,10 @@
 // taken back again.
 #include <algorithm>
 
-#include "front/front.h"
+#include "front/game_board.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "search/gamelog.h"
+#include "search/newgame.h"
 
 namespace varno {
 

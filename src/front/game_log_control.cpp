@@ -2,9 +2,9 @@
 // main thread closes it only while the search thread is idle.
 #include <cstdio>
 
-#include "front/front.h"
 #include "front/game_log_control.h"
-#include "search/search.h"
+#include "front/search_thread.h"
+#include "search/gamelog.h"
 
 namespace varno {
 

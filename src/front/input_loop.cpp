@@ -6,13 +6,24 @@
 #include <sched.h>
 #include <unistd.h>
 
-#include "front/front.h"
-#include "front/input_loop.h"
+#include "front/commands_game.h"
+#include "front/game_board.h"
 #include "front/game_log_control.h"
+#include "front/input_loop.h"
+#include "front/interpret.h"
 #include "front/move_time_guard.h"
+#include "front/ponder.h"
+#include "front/search_thread.h"
+#include "front/uci.h"
+#include "front/uci_go.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "position/relaxed_atomic.h"
+#include "position/settings.h"
+#include "position/units.h"
+#include "search/iterate.h"
+#include "search/newgame.h"
+#include "search/timeman.h"
 
 namespace varno {
 
@@ -106,7 +117,7 @@ static void printGameResult() {
 }
 
 static void playEngineMove() {
-    playGameMove(rootBestMove);
+    playGameMove(mainSearch.bestMove);
     timeStep();
     refreshGamePosition();
 }
@@ -117,27 +128,27 @@ void handleFinishedSearch() {
     searchFinished.store(false);
     if (mode == MODE_NORMAL) {
         if (!engineMovePending.load()) return;
-        if (isNoMove(rootBestMove)) {
+        if (isNoMove(mainSearch.bestMove)) {
             puts("\ngame has ended.");
             printGameResult();
             stopSearch();
             return;
         }
-        printf("\nmove %s\n\n", moveLineText(rootBestMove));
-        const bool mates = rootBestScore >= MATE_SCORE;
+        printf("\nmove %s\n\n", moveLineText(mainSearch.bestMove));
+        const bool mates = mainSearch.bestScore >= MATE_SCORE;
         if (mates) puts("\ncomputer mates");
         playEngineMove();
         if (mates) printGameResult();
         engineMovePending.store(false);
         startPondering();
     } else if (mode == MODE_AUTOPLAY) {
-        if (isNoMove(rootBestMove)) {
+        if (isNoMove(mainSearch.bestMove)) {
             puts("\ngame has ended.");
             printGameResult();
             stopSearch();
             return;
         }
-        printf("move %s\n", moveLineText(rootBestMove));
+        printf("move %s\n", moveLineText(mainSearch.bestMove));
         playEngineMove();
     }
 }

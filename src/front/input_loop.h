@@ -1,4 +1,4 @@
-// The main thread's input loop (internal to the front end).
+// The main thread's input loop: line input, splitting and running lines.
 #pragma once
 
 namespace varno {
@@ -8,5 +8,18 @@ namespace varno {
 [[noreturn]] void runInputLoop();
 // Handles a search the search thread has reported finished.
 void handleFinishedSearch();
+
+constexpr int INPUT_LINE_ROOM = 256;
+extern char inputLine[INPUT_LINE_ROOM];
+extern char* inputCursor;
+// Stores one byte of input; true when the line is complete (a newline, or
+// 254 bytes stored, in which case the 254th byte stays in the line).
+bool collectInputByte(char byte);
+// Splits a line at blanks into a NULL-terminated word array; words point into
+// the line, which is modified.  Returns the number of words.
+constexpr int MAX_LINE_WORDS = INPUT_LINE_ROOM / 2 + 2;
+int splitWords(char* line, char** words);
+// Splits and interprets inputLine, then empties it.
+void runInputLine();
 
 }  // namespace varno

@@ -4,7 +4,16 @@
 #include <cstring>
 
 #include "front/commands.h"
-#include "front/front.h"
+#include "front/commands_developer.h"
+#include "front/commands_game.h"
+#include "front/commands_protocol.h"
+#include "front/commands_settings.h"
+#include "front/commands_takeback.h"
+#include "front/interpret.h"
+#include "front/ponder.h"
+#include "front/uci.h"
+#include "front/user_move.h"
+#include "front/xboard_options.h"
 
 namespace varno {
 

@@ -1,4 +1,4 @@
-#include "front/front.h"
+#include "front/engine_main.h"
 
 int main(int argc, char** argv) {
     varno::engineMain(argc, argv);

@@ -25,9 +25,14 @@
 // guard hands it in place of watching the wall clock.
 #include <algorithm>
 
-#include "front/front.h"
 #include "front/move_time_guard.h"
-#include "search/search.h"
+#include "front/search_thread.h"
+#include "front/uci.h"
+#include "position/relaxed_atomic.h"
+#include "position/settings.h"
+#include "position/units.h"
+#include "search/threads.h"
+#include "search/timeman.h"
 
 namespace varno {
 
@@ -106,7 +111,7 @@ void checkMoveTimeGuard() {
     if (guardDeadline == 0 || clockMicros() < guardDeadline) return;
     guardDeadline = 0;
     int32_t mode = settings.mode;
-    if ((mode == MODE_NORMAL || mode == MODE_AUTOPLAY) && !isSearchIdle()) abortSearch.store(1);
+    if ((mode == MODE_NORMAL || mode == MODE_AUTOPLAY) && !isSearchIdle()) raiseSearchStop();
 }
 
 int64_t moveTimeGuardLeft() { return guardDeadline == 0 ? -1 : guardDeadline - clockMicros(); }

@@ -4,8 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "book/book.h"
-#include "front/front.h"
+#include "book/polyglot_book.h"
+#include "front/polyglot_option.h"
+#include "position/position.h"
 
 namespace varno {
 

@@ -14,11 +14,22 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "book/book.h"
-#include "front/front.h"
+#include "book/book_file.h"
+#include "book/book_probe.h"
+#include "book/polyglot_book.h"
+#include "front/game_board.h"
 #include "front/move_time_guard.h"
+#include "front/ponder.h"
+#include "front/search_thread.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "position/relaxed_atomic.h"
+#include "position/settings.h"
+#include "search/gamelog.h"
+#include "search/iterate.h"
+#include "search/newgame.h"
+#include "search/thinking.h"
+#include "search/threads.h"
+#include "search/timeman.h"
 
 namespace varno {
 
@@ -40,7 +51,7 @@ static bool leadsIntoBook(const Move& m) {
 
 bool findExpectedReply(Move* reply) {
     // A book move leaves Pos at 0: the table holds an older search's tree.
-    if (Pos == 0) return false;
+    if (mainSearch.Pos == 0) return false;
     // At the end of the undo stack the reply would rebase the game, and
     // could then not be taken back.
     if (gamePly(&position) + 1 >= MAX_GAME_PLIES) return false;
@@ -73,7 +84,7 @@ void startPondering() {
     ponderState.opponentMovesEnd =
         std::copy(legalRootMoves, legalRootMovesEnd, ponderState.opponentMoves);
     ponderState.reply = reply;
-    ponderState.previousBestScore = previousBestScore;
+    ponderState.previousBestScore = mainSearch.previousBestScore;
     playGameMove(reply);
     refreshGamePosition();
     ponderState.engineSide = position.sideToMove;
@@ -102,14 +113,15 @@ void ponderHit() {
     }
     // The ponder search has ended by itself: a mate, a single legal move or
     // its full depth is the engine's move as it stands; a search cut short
-    // (the abort flag is left raised) starts again with the engine's limits.
+    // (stopped) starts again with the engine's limits.
     // XBoard takes the score and depth of the engine's move from the lines
     // that come after the opponent's: the ended search's last line goes out
     // again, read from the game position.
     timeStep();
     engineMovePending.store(true);
-    if (abortSearch.load() == 0) {
-        if (!isNoMove(rootBestMove)) postThinking(rootBestMove, rootBestScore, iterationDepth);
+    if (!mainSearch.stopped) {
+        if (!isNoMove(mainSearch.bestMove))
+            postThinking(mainSearch.bestMove, mainSearch.bestScore, reportedDepth(&mainSearch));
         searchFinished.store(true);
     } else {
         wakeSearch();
@@ -136,7 +148,7 @@ void stopPondering() {
     variationLeadShown.store(false);
     takeBackGameMove();
     refreshGamePosition();
-    previousBestScore = ponderState.previousBestScore;
+    mainSearch.previousBestScore = ponderState.previousBestScore;
 }
 
 }  // namespace varno

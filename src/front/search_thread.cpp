@@ -14,10 +14,21 @@
 #include <ctime>
 #include <pthread.h>
 
-#include "front/front.h"
+#include "front/commands_settings.h"
 #include "front/game_log_control.h"
 #include "front/move_time_guard.h"
-#include "search/search.h"
+#include "front/search_thread.h"
+#include "front/strength.h"
+#include "front/uci.h"
+#include "position/position.h"
+#include "position/relaxed_atomic.h"
+#include "position/settings.h"
+#include "position/units.h"
+#include "search/gamelog.h"
+#include "search/iterate.h"
+#include "search/multipv.h"
+#include "search/threads.h"
+#include "search/timeman.h"
 
 namespace varno {
 
@@ -29,6 +40,9 @@ int searchRootSide = 1;
 
 enum SearchState { SEARCH_IDLE, SEARCH_WOKEN, SEARCH_RUNNING };
 
+// Lock order: searchMutex before the helpers' helperMutex (the wake-up
+// begins the search record, which sets the helper count, under
+// searchMutex); no thread is joined while searchMutex is held.
 static pthread_mutex_t searchMutex = PTHREAD_MUTEX_INITIALIZER;
 static pthread_cond_t searchWake = PTHREAD_COND_INITIALIZER;    // idle -> woken
 static pthread_cond_t searchMoved = PTHREAD_COND_INITIALIZER;   // woken -> running -> idle
@@ -36,18 +50,14 @@ static SearchState searchState = SEARCH_IDLE;                    // under search
 // The clocks are set afresh at the first search of the run.
 static bool firstWakeDone = false;
 
-int searchThreadDepth = 16384;   // 64 plies
+int searchThreadDepth = MAX_SEARCH_PLIES * ONE_PLY;
 RelaxedAtomic<int32_t> gamePlyLimit = 0;
-// The root options of the next search, prepared by the wake-up.
-static RootOptions threadRootOptions = DEFAULT_ROOT_OPTIONS;
 // A Move Now that came before its search had started: that search ends
 // after its first iteration, so that the move is played at once and still
 // comes from a search.  Set by wakeSearchToMoveNow, kept while the wake-up
 // is held back, taken up (and cleared) with the wake-up, cleared when the
 // wake-up is dropped.  Under searchMutex.
 static bool moveNowPending = false;
-
-constexpr int PLY = 256;
 
 // A ply limit ends the search after the iteration of that many plies; a
 // limit of one is a single iteration of one ply.
@@ -58,7 +68,7 @@ static void searchGame(bool firstIterationOnly) {
         iterate(searchThreadDepth);
         return;
     }
-    int depth = limit > 0 ? std::min(searchThreadDepth, limit * PLY) : searchThreadDepth;
+    int depth = limit > 0 ? std::min(searchThreadDepth, limit * ONE_PLY) : searchThreadDepth;
     if (firstIterationOnly) depth = std::min(depth, FIRST_ITERATION_DEPTH);
     iterate(depth, std::min(depth, FIRST_ITERATION_DEPTH));
 }
@@ -82,11 +92,9 @@ static void sayMissingHelpers(int threads) {
 // searched joins the game's, which the clocks are charged with.
 static void runGameSearch(bool firstIterationOnly) {
     searchNodeRate = settings.nodeRate;
-    rootOptions = threadRootOptions;
     searchGame(firstIterationOnly);
-    sayMissingHelpers(rootOptions.threads);
-    rootOptions = DEFAULT_ROOT_OPTIONS;
-    if (searchNodeRate != 0) nodeTimeSpent += nodeTime(moves + qMoves, searchNodeRate);
+    sayMissingHelpers(mainSearch.options.threads);
+    if (searchNodeRate != 0) nodeTimeSpent += nodeTime(mainSearch.moves + mainSearch.qMoves, searchNodeRate);
     searchNodeRate = 0;
     searchNodeDeadline = 0;
 }
@@ -131,27 +139,14 @@ bool isSearchIdle() {
     return idle;
 }
 
-// Waits on searchMoved for at most two milliseconds.
-static void waitBriefly() {
-    timespec until;
-    clock_gettime(CLOCK_REALTIME, &until);
-    until.tv_nsec += 2000000;
-    if (until.tv_nsec >= 1000000000) {
-        until.tv_sec += 1;
-        until.tv_nsec -= 1000000000;
-    }
-    pthread_cond_timedwait(&searchMoved, &searchMutex, &until);
-}
-
 // What a stop does with a wake-up the search thread has not taken up yet.
 enum class Pending { HOLD, WITHDRAW, SEARCH };
 
-// A running search is stopped and waited for.  The abort flag is raised
-// again while we wait: a search taken up just before the stop clears the
-// flag when it starts, and would otherwise never see it.  A wake-up not
-// taken up yet is withdrawn (HOLD, WITHDRAW) or left to start and stopped
-// as soon as it runs (SEARCH, which needs the thread).  True when a
-// wake-up was withdrawn.
+// A running search is stopped and waited for.  The wake-up armed the stop
+// before the search could take it up, so the one raise here is never lost.
+// A wake-up not taken up yet is withdrawn (HOLD, WITHDRAW) or left to start
+// and stopped as soon as it runs (SEARCH, which needs the thread).  True
+// when a wake-up was withdrawn.
 static bool haltSearch(Pending pending) {
     pthread_mutex_lock(&searchMutex);
     bool withdrawn = false;
@@ -160,13 +155,8 @@ static bool haltSearch(Pending pending) {
         withdrawn = true;
         if (pending == Pending::WITHDRAW) moveNowPending = false;
     }
-    while (searchState != SEARCH_IDLE) {
-        if (searchState == SEARCH_RUNNING) {
-            abortSearch.store(1);
-            raiseHelperStops();
-        }
-        waitBriefly();
-    }
+    if (searchState != SEARCH_IDLE) raiseSearchStop();
+    while (searchState != SEARCH_IDLE) pthread_cond_wait(&searchMoved, &searchMutex);
     pthread_mutex_unlock(&searchMutex);
     return withdrawn;
 }
@@ -195,18 +185,28 @@ static void wake(const char* logNote, bool moveNow) {
         pthread_mutex_unlock(&searchMutex);
         return;
     }
+    if (searchState == SEARCH_IDLE) {
+        // The thread count may have been lowered since the last search: the
+        // helpers it no longer wants end here, while none searches, and not
+        // under searchMutex (their threads are joined).  Only this thread
+        // wakes a search, so the state stays idle meanwhile.
+        pthread_mutex_unlock(&searchMutex);
+        keepHelpers(searchThreadSetting);
+        pthread_mutex_lock(&searchMutex);
+    }
     if (moveNow) moveNowPending = true;
     searchRootPly = gamePly(&position);
     searchRootSide = position.sideToMove;
     if (!uciMode) analysisSearch = settings.mode == MODE_ANALYZE;
     searchFinished.store(false);
-    rootBestMove = Move{};
+    mainSearch.bestMove = Move{};
     snprintf(gameLogNote, sizeof gameLogNote, "%s", logNote != nullptr ? logNote : "");
-    prepareRootOptions(&threadRootOptions);
-    // The thread count may have been lowered since the last search: the
-    // helpers it no longer wants end here, while none searches.
-    keepHelpers(searchThreadSetting);
+    RootOptions options;
+    prepareRootOptions(&options);
     applyMemoryShare();
+    // The record of the search to come, its stop armed before the search
+    // thread can take it up.
+    beginSearch(options);
     armMoveTimeGuard();
     // A UCI "go" has set the clocks from the GUI's figures already.
     if (!firstWakeDone && !uciMode) {

@@ -15,8 +15,11 @@
 // how.
 #include <cmath>
 
-#include "front/front.h"
-#include "search/search.h"
+#include "front/strength.h"
+#include "front/uci.h"
+#include "position/position.h"
+#include "position/settings.h"
+#include "search/multipv.h"
 
 namespace varno {
 

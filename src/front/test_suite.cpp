@@ -4,11 +4,18 @@
 #include <cstdio>
 #include <cstring>
 
-#include "book/book.h"
-#include "front/front.h"
+#include "book/book_file.h"
+#include "front/search_thread.h"
+#include "front/test_suite.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "position/settings.h"
+#include "search/gamelog.h"
+#include "search/iterate.h"
+#include "search/newgame.h"
+#include "search/thinking.h"
+#include "search/threads.h"
+#include "search/timeman.h"
 
 namespace varno {
 
@@ -21,6 +28,37 @@ void extractEpdField(char* out, int outRoom, const char* line, const char* opcod
     if (length > static_cast<size_t>(outRoom - 1)) length = static_cast<size_t>(outRoom - 1);
     memcpy(out, operand, length);
     out[length] = '\0';
+}
+
+Move expectedMove;
+Move expectedMoves[EXPECTED_MOVES_ROOM];
+int expectedMoveCount = 0;
+int64_t solutionTime;
+int64_t solutionNodes;
+
+bool isExpectedMove(const Move& m) {
+    if (m.from == expectedMove.from && m.to == expectedMove.to) return true;
+    for (int i = 0; i < expectedMoveCount; i++)
+        if (m.from == expectedMoves[i].from && m.to == expectedMoves[i].to) return true;
+    return false;
+}
+
+constexpr int64_t TEST_SUITE_STOP = 10000000;
+
+void recordSolution(SearchRecord*, const Move& best) {
+    if (!isExpectedMove(best)) {
+        solutionTime = 0;
+        solutionNodes = 0;
+        return;
+    }
+    const int64_t elapsed = clockMicros() - searchStartTime;
+    if (solutionTime == 0) {
+        solutionNodes = static_cast<int64_t>(searchNodes());
+        solutionTime = elapsed;
+    } else if (elapsed + TIME_ALLOWANCE > TEST_SUITE_STOP) {
+        raiseSearchStop();
+    }
+    if (elapsed + TIME_ALLOWANCE > hardTimeLimit / 2) raiseSearchStop();
 }
 
 constexpr const char* TEST_SUITE_FILE = "testsuite.epd";
@@ -150,8 +188,11 @@ static int64_t runSuitePosition(const char* line) {
 
     softTimeLimit = SUITE_TIME_LIMIT;
     hardTimeLimit = SUITE_TIME_LIMIT;
-    solutionTime = SUITE_TIME_LIMIT;
+    solutionTime = 0;
+    beginSearch(DEFAULT_ROOT_OPTIONS);
+    mainSearch.onBestMove = recordSolution;
     iterate(settings.searchDepth);
+    mainSearch.onBestMove = nullptr;
 
     extractEpdField(field, sizeof field, line, "id ");
     int64_t time = solutionTime == 0 ? SUITE_TIME_LIMIT : solutionTime;

@@ -9,10 +9,26 @@
 #include <cstring>
 #include <strings.h>
 
-#include "book/book.h"
+#include "book/book_file.h"
+#include "book/polyglot_book.h"
 #include "eval/eval.h"
-#include "front/front.h"
-#include "search/search.h"
+#include "front/commands_game.h"
+#include "front/engine_main.h"
+#include "front/number_text.h"
+#include "front/polyglot_option.h"
+#include "front/search_thread.h"
+#include "front/strength.h"
+#include "front/uci.h"
+#include "front/uci_go.h"
+#include "front/uci_info.h"
+#include "front/uci_position.h"
+#include "position/settings.h"
+#include "search/multipv.h"
+#include "search/newgame.h"
+#include "search/thinking.h"
+#include "search/threads.h"
+#include "search/timeman.h"
+#include "search/ttable.h"
 
 namespace varno {
 
@@ -161,16 +177,6 @@ static void printOptions() {
             break;
         }
     }
-}
-
-// A whole word of decimal digits (an optional sign first), saturating.
-static bool readWholeNumber(const char* text, int64_t* value) {
-    if (text == nullptr || *text == '\0') return false;
-    char* end;
-    long long number = strtoll(text, &end, 10);
-    if (*end != '\0') return false;
-    *value = number;
-    return true;
 }
 
 // The words from first up to (not including) stop, joined by blanks; false

@@ -15,10 +15,20 @@
 #include <cstring>
 #include <sched.h>
 
-#include "front/front.h"
 #include "front/move_time_guard.h"
+#include "front/number_text.h"
+#include "front/search_thread.h"
+#include "front/strength.h"
+#include "front/uci_go.h"
+#include "front/uci_position.h"
 #include "movegen/movegen.h"
-#include "search/search.h"
+#include "position/position.h"
+#include "position/settings.h"
+#include "position/units.h"
+#include "search/iterate.h"
+#include "search/newgame.h"
+#include "search/thinking.h"
+#include "search/timeman.h"
 
 namespace varno {
 
@@ -38,7 +48,7 @@ static bool goPending = false;     // a "go" not yet answered with "bestmove"
 static bool holdResult = false;    // answer only after "stop" ("ponderhit")
 static bool resultReady = false;   // the held search has ended
 static bool pondering = false;     // a "go ponder" waiting for its "ponderhit"
-static float scoreBeforePonder;    // previousBestScore before the ponder search
+static float scoreBeforePonder;    // mainSearch.previousBestScore before the ponder search
 
 // What a "go ponder" line gives the search once the move pondered on is
 // played: worked out from its clock figures while the search thread is still
@@ -58,7 +68,7 @@ constexpr int64_t MICROS_PER_MILLI = 1000;
 constexpr int SUDDEN_DEATH_MOVES = 40;   // as "level 0 ..." reads no move count
 constexpr int64_t LARGEST_MOVES_TO_GO = 1000;
 constexpr int SHALLOWEST_DEPTH = 2;      // the first iteration searches two plies
-constexpr int DEEPEST_DEPTH = 64;
+constexpr int DEEPEST_DEPTH = MAX_SEARCH_PLIES;
 
 // --- Answer ---------------------------------------------------------------------
 
@@ -81,9 +91,9 @@ static void printBestMove() {
     if (pondering) {
         // A ponder search that was not hit leaves no trace in the next search.
         pondering = false;
-        previousBestScore = scoreBeforePonder;
+        mainSearch.previousBestScore = scoreBeforePonder;
     }
-    Move best = rootBestMove;
+    Move best = mainSearch.bestMove;
     if (isNoMove(best) && !firstLegalMove(&best)) {
         puts("bestmove 0000");
         return;
@@ -126,21 +136,12 @@ int uciInputWaitMilliseconds() {
 
 // --- Reading "go" ------------------------------------------------------------------
 
-static bool readNumber(const char* text, int64_t* value) {
-    if (text == nullptr || *text == '\0') return false;
-    char* end;
-    long long number = strtoll(text, &end, 10);
-    if (*end != '\0') return false;
-    *value = number;
-    return true;
-}
-
 // The number after key; bad or negative input is reported and read as what
 // it can safely mean (a missing number leaves the field as it was, a
 // negative one is 0).
 static char** readGoValue(char** word, const char* key, int64_t* field, int64_t largest) {
     int64_t value;
-    if (!readNumber(*word, &value)) {
+    if (!readWholeNumber(*word, &value)) {
         printf("info string go: %s needs a number%s%s\n", key, *word ? ", not " : "", *word ? *word : "");
         return *word ? word + 1 : word;
     }
@@ -271,7 +272,7 @@ void uciGoCommand(char** args) {
     holdResult = r.infinite || r.ponder;
     resultReady = false;
     if (r.ponder) {
-        scoreBeforePonder = previousBestScore;
+        scoreBeforePonder = mainSearch.previousBestScore;
         ponderHitLimits = PonderHitLimits{!r.infinite && isTimed(r), r.infinite, position.sideToMove, 0, 0};
         if (ponderHitLimits.timed) {
             setClocksFromGui(r);

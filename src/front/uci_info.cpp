@@ -3,9 +3,13 @@
 #include <cmath>
 #include <cstdio>
 
-#include "front/front.h"
+#include "front/uci_info.h"
 #include "movegen/movegen.h"
-#include "search/search.h"
+#include "position/position.h"
+#include "position/units.h"
+#include "search/multipv.h"
+#include "search/thinking.h"
+#include "search/threads.h"
 
 namespace varno {
 

@@ -15,10 +15,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "front/front.h"
+#include "front/game_board.h"
+#include "front/uci_go.h"
+#include "front/uci_position.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "search/newgame.h"
 
 namespace varno {
 

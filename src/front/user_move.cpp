@@ -1,9 +1,14 @@
 // The opponent's moves (and moves typed in force or analyze mode).
 #include <cstdio>
 
-#include "front/front.h"
+#include "front/game_board.h"
+#include "front/ponder.h"
+#include "front/search_thread.h"
+#include "front/user_move.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "position/settings.h"
+#include "search/newgame.h"
+#include "search/timeman.h"
 
 namespace varno {
 

@@ -5,9 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "book/book.h"
-#include "front/commands.h"
-#include "front/front.h"
+#include "book/polyglot_book.h"
+#include "front/commands_settings.h"
+#include "front/number_text.h"
+#include "front/polyglot_option.h"
+#include "front/strength.h"
+#include "front/xboard_options.h"
 
 namespace varno {
 
@@ -42,10 +45,8 @@ constexpr size_t OPTION_TEXT_ROOM = 64 + POLYGLOT_PATH_ROOM;
 
 // A whole decimal number within [smallest, largest].
 bool readOptionNumber(const char* text, int smallest, int largest, int* out) {
-    if (*text == '\0') return false;
-    char* end;
-    long long number = strtoll(text, &end, 10);
-    if (*end != '\0' || number < smallest || number > largest) return false;
+    int64_t number;
+    if (!readWholeNumber(text, &number) || number < smallest || number > largest) return false;
     *out = static_cast<int>(number);
     return true;
 }

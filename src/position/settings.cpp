@@ -10,7 +10,7 @@ EngineSettings settings = {
     0,              // nodeRate: the wall clock
     1,              // ponder
     MODE_NORMAL,
-    64 * ONE_PLY,   // searchDepth
+    MAX_SEARCH_PLIES * ONE_PLY,  // searchDepth
     0.125f,         // standPatBonus
     0.25f,          // scoreMargin
     3 * ONE_PLY,    // nullMoveReduction

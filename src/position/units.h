@@ -8,6 +8,9 @@ namespace varno {
 
 // Depths count in 1/256 ply.
 constexpr int ONE_PLY = 256;
+// The deepest search: its depth limit and the moves it may make above its
+// root.
+constexpr int MAX_SEARCH_PLIES = 64;
 
 // Scores are floats in pawns.  A checkmated side scores -MATE_SCORE, and a
 // score loses one pawn for every ply it travels up while it is above

@@ -6,8 +6,14 @@
 
 #include "eval/eval.h"
 #include "movegen/movegen.h"
+#include "position/position.h"
 #include "position/settings.h"
-#include "search/search.h"
+#include "position/units.h"
+#include "search/alphabeta.h"
+#include "search/quiesce.h"
+#include "search/threads.h"
+#include "search/timeman.h"
+#include "search/ttable.h"
 
 namespace varno {
 
@@ -44,7 +50,7 @@ inline bool bareKings(const Position* pos) {
 
 // The null move with R = reduction, and with verify a confirming search one
 // ply shallower.  True when the node may return value.
-bool nullMoveCutoff(SearchThread* t, bool verify, float beta, int depth, int reduction,
+bool nullMoveCutoff(SearchRecord* t, bool verify, float beta, int depth, int reduction,
                     float* value) {
     Position* const pos = t->pos;
     const int d = depth - ONE_PLY - reduction;
@@ -66,7 +72,7 @@ bool nullMoveCutoff(SearchThread* t, bool verify, float beta, int depth, int red
 // treated as plain piece moves, so their child key can be wrong; that only
 // costs a useless probe.  Only the entry's score is used, never its move:
 // the entry is judged by its check alone, which with several threads also
-// covers its data (search.h).
+// covers its data (ttable.h).
 bool preCut(Position* pos, const Move* first, const Move* last, float alpha, float beta,
             int depth, float* value) {
     const uint64_t key = pos->keys.hashKey;
@@ -121,8 +127,6 @@ inline int extension(const Move& m, int depth, bool fewMoves) {
 
 }  // namespace
 
-uint64_t searchNodeStop = UINT64_MAX;
-
 int nullMoveMaterial(const Position* pos) {
     const int s = pos->sideToMove > 0 ? 1 : -1;
     const PieceList* lists = pos->pieceLists + 6;
@@ -134,14 +138,14 @@ int moveExtension(const Move& m, int depth, int moveCount) {
     return extension(m, depth, moveCount <= 10);
 }
 
-float alphaBeta(SearchThread* t, int nullReduction, bool verify, float alpha, float beta, int depth) {
+float alphaBeta(SearchRecord* t, int nullReduction, bool verify, float alpha, float beta, int depth) {
     Position* const pos = t->pos;
     // 1. Time poll at every second node while a hard limit (or on node time
     // a node deadline) is set.
     if (t->pollCounter++ != 0 && (hardTimeLimit != 0 || searchNodeDeadline != 0)) {
         t->pollCounter = 0;
         if (hardTimeUp(t)) {
-            raiseStop(t);
+            raiseSearchStop();
             return 0.0f;
         }
     }
@@ -277,7 +281,7 @@ float alphaBeta(SearchThread* t, int nullReduction, bool verify, float alpha, fl
         // The budget is looked at after every move too: the quiescence
         // searches of a node's horizon moves can add up to thousands of
         // nodes that no alpha-beta node would otherwise count.
-        if (stopRaised(t) || nodeBudgetSpent(t)) {
+        if (stopRaised() || nodeBudgetSpent(t)) {
             *mark = 0;
             return mateDistance(best);
         }
@@ -294,10 +298,10 @@ float alphaBeta(SearchThread* t, int nullReduction, bool verify, float alpha, fl
     // stalemate at every depth.
     if (noneTried) {
         best = inCheck ? -MATE_SCORE : 0.0f;
-        if (!stopRaised(t)) hashStore(pos, depth, best, -MATE_SCORE, MATE_SCORE, Move{}, true);
+        if (!stopRaised()) hashStore(pos, depth, best, -MATE_SCORE, MATE_SCORE, Move{}, true);
     } else {
         best = mateDistance(best);
-        if (!stopRaised(t)) hashStore(pos, depth, best, alpha, beta, bestMove, false);
+        if (!stopRaised()) hashStore(pos, depth, best, alpha, beta, bestMove, false);
     }
     *mark = 0;
     return best;

@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "search/search.h"
+#include "position/position.h"
+#include "position/relaxed_atomic.h"
+#include "search/gamelog.h"
 
 namespace varno {
 

@@ -5,31 +5,32 @@
 #include <cstring>
 #include <utility>
 
-#include "book/book.h"
+#include "book/book_file.h"
+#include "book/book_probe.h"
 #include "eval/eval.h"
 #include "movegen/movegen.h"
+#include "position/position.h"
+#include "position/relaxed_atomic.h"
 #include "position/settings.h"
-#include "search/search.h"
+#include "position/units.h"
+#include "search/alphabeta.h"
+#include "search/gamelog.h"
+#include "search/iterate.h"
+#include "search/level_choice.h"
+#include "search/multipv.h"
+#include "search/quiesce.h"
+#include "search/thinking.h"
+#include "search/threads.h"
+#include "search/timeman.h"
+#include "search/ttable.h"
 
 namespace varno {
 
-Move rootBestMove;
-float rootBestScore;
-int iterationDepth;
-int64_t solutionTime;
-int64_t solutionNodes;
-Move expectedMove;
-Move expectedMoves[EXPECTED_MOVES_ROOM];
-int expectedMoveCount = 0;
-int64_t rateStartTime;
-float previousBestScore = 0.0f;
-int rootMoveCount;
 RelaxedAtomic<bool> analysisSearch = false;
 
 namespace {
 
-constexpr int64_t TEST_SUITE_STOP = 10000000;
-constexpr int ROOT_DEPTH = 64;          // undo entries the search may use
+constexpr int ROOT_DEPTH = MAX_SEARCH_PLIES;   // undo entries the search may use
 
 // Every search starts its check stamps at 1.  The maps are wiped as well:
 // a mark left by an earlier search would otherwise match again once the
@@ -40,43 +41,39 @@ void resetCheckMaps(Position* pos) {
     pos->whiteCheckStamp = pos->blackCheckStamp = 1;
 }
 
-inline bool aborted() { return abortSearch.load(std::memory_order_relaxed) != 0; }
-inline void raiseAbort() { abortSearch.store(1, std::memory_order_relaxed); }
-
-// Test suites: remember when the expected move (any of them, for a test
-// with several) became best; once it has been best before, stop after 8 s,
-// and stop at half the hard limit.
-void recordSolution(const Move& m) {
-    if (!isExpectedMove(m)) {
-        solutionTime = 0;
-        solutionNodes = 0;
-        return;
-    }
-    const int64_t elapsed = clockMicros() - searchStartTime;
-    if (solutionTime == 0) {
-        solutionNodes = static_cast<int64_t>(searchNodes());
-        solutionTime = elapsed;
-    } else if (elapsed + TIME_ALLOWANCE > TEST_SUITE_STOP) {
-        raiseAbort();
-    }
-    if (elapsed + TIME_ALLOWANCE > hardTimeLimit / 2) raiseAbort();
-}
-
 // The soft limit ends the search between root moves unless the score has
 // fallen by scoreMargin or more; never after the first root move.
-bool softTimeUp(bool firstMove) {
+bool softTimeUp(const SearchRecord* s, bool firstMove) {
     if (firstMove || softTimeLimit == 0) return false;
-    if (!(rootBestScore > previousBestScore - settings.scoreMargin)) return false;
+    if (!(s->bestScore > s->previousBestScore - settings.scoreMargin)) return false;
     return searchElapsed() > softTimeLimit + TIME_ALLOWANCE;
 }
 
-// One iteration over the root list; illegal moves are deleted.  A move that
-// joins the lines (with one line: each new best move) takes its rank's place
-// at the front of the list.  Returns the new end of the list.
-Move* searchRoot(SearchThread* t, Move* first, Move* last) {
+// The last report: the lines (a weaker level plays one of them, which then
+// stands first), or the best move as every iteration has reported it.
+void reportSearchEnd(SearchRecord* s) {
+    RootLine lines[MAX_ROOT_LINES];
+    const int count = finalRootLines(s, lines);
+    if (count > 1 && s->options.choiceMargin > 0.0f) {
+        const int chosen = chooseLineAtRandom(lines, count, s->options.choiceMargin, levelRandom);
+        std::swap(lines[0], lines[chosen]);
+        s->bestMove = lines[0].move;
+        s->bestScore = lines[0].score;
+    }
+    if (s->options.shownLines > 1 && count > 0) {
+        printRootLines(lines, count < s->options.shownLines ? count : s->options.shownLines);
+        return;
+    }
+    printThinking(s->bestMove, s->bestScore, reportedDepth(s));
+}
+
+}  // namespace
+
+Move* searchRoot(SearchRecord* t, Move* first, Move* last) {
     Position* const pos = t->pos;
     const int32_t side = pos->sideToMove;
-    beginRootLines();
+    const bool main = t == &mainSearch;
+    beginRootLines(t);
     Move* m = first;
     while (m < last) {
         makeMove(pos, *m);
@@ -86,60 +83,40 @@ Move* searchRoot(SearchThread* t, Move* first, Move* last) {
             --last;
             continue;
         }
-        const float threshold = rootLineThreshold();
+        const float threshold = rootLineThreshold(t);
         const float a = threshold > -MATE_BOUND ? threshold : -MATE_BOUND;
         pos->sideToMove = -side;
         // An iteration of one ply has only the quiescence search below the
         // root move.
-        const int below = iterationDepth - ONE_PLY;
+        const int below = t->depth - ONE_PLY;
         const float v = below > 0 ? -alphaBeta(t, settings.nullMoveReduction, true, -MATE_BOUND, -a, below)
                                   : -quiesce(t, -MATE_BOUND, -a);
         pos->sideToMove = side;
         unmakeMove(pos);
 
-        if (v > threshold && !aborted()) {
+        if (v > threshold && !stopRaised()) {
             const Move entering = *m;
-            const int rank = insertRootLine(entering, v, iterationDepth);
+            const int rank = insertRootLine(t, entering, v, t->depth);
             std::memmove(first + rank + 1, first + rank,
                          static_cast<size_t>(m - first - rank) * sizeof(Move));
             first[rank] = entering;
             if (rank == 0) {
-                rootBestMove = entering;
-                rootBestScore = v;
-                if (rootOptions.shownLines <= 1) printThinking(rootBestMove, rootBestScore, iterationDepth);
-                recordSolution(entering);
+                t->bestMove = entering;
+                t->bestScore = v;
+                if (main && t->options.shownLines <= 1) printThinking(t->bestMove, t->bestScore, t->depth);
+                if (main && t->onBestMove != nullptr) t->onBestMove(t, entering);
             }
             // The last line is a mate: no other move can join the lines.
-            if (rootLineThreshold() >= MATE_BOUND && iterationDepth > 2 * ONE_PLY) return last;
+            if (rootLineThreshold(t) >= MATE_BOUND && t->depth > 2 * ONE_PLY) return last;
         }
-        if (softTimeUp(m == first)) {
-            raiseAbort();
+        if (main && softTimeUp(t, m == first)) {
+            raiseSearchStop();
             return last;
         }
         ++m;
     }
     return last;
 }
-
-// The last report: the lines (a weaker level plays one of them, which then
-// stands first), or the best move as every iteration has reported it.
-void reportSearchEnd() {
-    RootLine lines[MAX_ROOT_LINES];
-    const int count = finalRootLines(lines);
-    if (count > 1 && rootOptions.choiceMargin > 0.0f) {
-        const int chosen = chooseLineAtRandom(lines, count, rootOptions.choiceMargin, levelRandom);
-        std::swap(lines[0], lines[chosen]);
-        rootBestMove = lines[0].move;
-        rootBestScore = lines[0].score;
-    }
-    if (rootOptions.shownLines > 1 && count > 0) {
-        printRootLines(lines, count < rootOptions.shownLines ? count : rootOptions.shownLines);
-        return;
-    }
-    printThinking(rootBestMove, rootBestScore, iterationDepth);
-}
-
-}  // namespace
 
 UndoEntry* searchDepthLimit(const Position* pos) {
     // A node at the depth limit may still make one horizon move, so the
@@ -159,16 +136,9 @@ bool firstLegalMove(Position* pos, const Move* first, const Move* last, Move* ou
 }
 
 void iterate(int maxDepth, int firstDepth) {
-    SearchThread* const t = &mainSearch;
+    SearchRecord* const t = &mainSearch;
     Position* const pos = t->pos;
     if (gameLogEnabled) openGameLog();
-
-    abortSearch.store(0, std::memory_order_relaxed);
-    startMainSearch();
-    searchNodeStop = rootOptions.nodeBudget != 0 ? rootOptions.nodeBudget : UINT64_MAX;
-    startRootLines();
-    solutionTime = 0;
-    rootBestMove.from = rootBestMove.to = 0;
 
     // The side to move could take the king: not a position to search.
     if (kingAttacked(pos, -pos->sideToMove)) return;
@@ -177,68 +147,72 @@ void iterate(int maxDepth, int firstDepth) {
     // book move carries no check flag from stale maps.
     resetCheckMaps(pos);
     if (!bookDisabled && !analysisSearch &&
-        chooseRootBookMove(pos, rootOptions.searchMoves,
-                           rootOptions.searchMoves + rootOptions.searchMoveCount, &rootBestMove))
+        chooseRootBookMove(pos, t->options.searchMoves, t->options.searchMoves + t->options.searchMoveCount,
+                           &t->bestMove))
         return;
 
     preprocessRoot(pos);
     resetCheckMaps(pos);
     Move list[MAX_MOVES];
     Move* end = generateMoves(pos, list);
-    Pos += static_cast<uint64_t>(end - list);
-    end = restrictRootMoves(list, end);
+    t->Pos += static_cast<uint64_t>(end - list);
+    end = restrictRootMoves(t->options, list, end);
     sortMoves(list, end, pos->sideToMove, SORTED_MOVES);
 
     searchStartTime = clockMicros();
     thinkingStartTime = searchStartTime.load();
-    hashChecksData = rootOptions.threads > 1;
+    hashChecksData = t->options.threads > 1;
     hashNewSearch();
-    rateStartTime = clockMicros();
+    t->rateStartTime = clockMicros();
 
     if (maxDepth < firstDepth) {
-        iterationDepth = 2 * ONE_PLY - 1;
-        printThinking(rootBestMove, rootBestScore, iterationDepth);
+        // Nothing to search: reported as a search of one ply done.
+        t->completedDepth = ONE_PLY;
+        t->depthDone = true;
+        printThinking(t->bestMove, t->bestScore, reportedDepth(t));
         return;
     }
 
     // A long game leaves less than the full reserve on the undo stack.
     pos->depthLimit = searchDepthLimit(pos);
-    if (end != list) startHelpers(rootOptions.threads, list, end, firstDepth, maxDepth);
-    for (iterationDepth = firstDepth;; ) {
-        rootBestScore = -MATE_SCORE;
+    if (end != list) startHelpers(t->options.threads, list, end, firstDepth, maxDepth);
+    for (t->depth = firstDepth;; ) {
+        t->bestScore = -MATE_SCORE;
         if (end == list) {
-            rootMoveCount = 0;
+            t->rootMoveCount = 0;
             break;
         }
         end = searchRoot(t, list, end);
-        rootMoveCount = static_cast<int>(end - list);
-        if (aborted()) break;
-        completeRootLines();
+        t->rootMoveCount = static_cast<int>(end - list);
+        if (stopRaised()) break;
+        completeRootLines(t);
+        t->completedDepth = t->depth;
         // One root move needs no deeper search, unless the moves to search
         // were chosen (an analysis of one move).
-        if (rootLinesAllMates() || (rootMoveCount <= 1 && rootOptions.searchMoveCount == 0)) break;
-        previousBestScore = rootBestScore;
-        iterationDepth += ONE_PLY;
-        if (iterationDepth > maxDepth) {
-            iterationDepth -= 1;
+        if (rootLinesAllMates(t) || (t->rootMoveCount <= 1 && t->options.searchMoveCount == 0)) break;
+        t->previousBestScore = t->bestScore;
+        if (t->depth + ONE_PLY > maxDepth) {
+            t->depthDone = true;
             break;
         }
+        t->depth += ONE_PLY;
         // Several lines are reported once their iteration is complete (the
         // last iteration's by the end of the search).
-        if (rootOptions.shownLines > 1) printRootLines(rootLines, rootLineCount);
+        if (t->options.shownLines > 1) printRootLines(t->lines, t->lineCount);
     }
+    t->stopped = stopRaised();
+    // The main search has ended: the stop ends its helpers too.
     stopHelpers();
     // An iteration stopped before its first root move came back has no
     // score of its own (-MATE_SCORE would read as being mated): the best move is
     // the last iteration's, and so is its score.
-    if (aborted() && rootBestScore == -MATE_SCORE && !isNoMove(rootBestMove))
-        rootBestScore = previousBestScore;
+    if (t->stopped && t->bestScore == -MATE_SCORE && !isNoMove(t->bestMove)) t->bestScore = t->previousBestScore;
     // Stopped before any root move came back (a time guard or a stop right
     // at the start): no move would read as "no legal move", so the engine
     // plays the first legal move of the sorted list instead.
-    if (aborted() && isNoMove(rootBestMove) && firstLegalMove(pos, list, end, &rootBestMove))
-        rootBestScore = previousBestScore;
-    reportSearchEnd();
+    if (t->stopped && isNoMove(t->bestMove) && firstLegalMove(pos, list, end, &t->bestMove))
+        t->bestScore = t->previousBestScore;
+    reportSearchEnd(t);
 }
 
 }  // namespace varno

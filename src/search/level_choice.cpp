@@ -2,15 +2,16 @@
 // up to a margin on every line's score, so that a move close to the best is
 // often played, one far below it rarely or never.  Its mistakes are those of
 // a player who misjudges moves that look alike, not blunders at random.
-#include "front/front.h"
-#include "search/search.h"
+#include "position/split_mix.h"
+#include "search/level_choice.h"
+#include "search/multipv.h"
+#include "search/timeman.h"
 
 namespace varno {
 
 namespace {
 
-// splitmix64: small, fast and good enough to pick among a few moves.
-uint64_t randomState = 0;
+SplitMix64 levelGenerator = {0};
 
 constexpr double TWO_TO_MINUS_53 = 1.0 / 9007199254740992.0;
 
@@ -19,11 +20,8 @@ double unitInterval(uint64_t bits) { return static_cast<double>(bits >> 11) * TW
 }  // namespace
 
 uint64_t levelRandom() {
-    if (randomState == 0) randomState = static_cast<uint64_t>(clockMicros()) | 1;
-    uint64_t z = (randomState += 0x9e3779b97f4a7c15ULL);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
+    if (levelGenerator.state == 0) levelGenerator.state = static_cast<uint64_t>(clockMicros()) | 1;
+    return nextRandom(&levelGenerator);
 }
 
 int chooseLineAtRandom(const RootLine* lines, int count, float margin, uint64_t (*random)()) {

@@ -11,23 +11,19 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "search/search.h"
+#include "position/position.h"
+#include "position/units.h"
+#include "search/multipv.h"
 
 namespace varno {
-
-RootOptions rootOptions = DEFAULT_ROOT_OPTIONS;
-RootLine rootLines[MAX_ROOT_LINES];
-int rootLineCount = 0;
 
 namespace {
 
 constexpr float NO_SCORE = -MATE_SCORE;
 
-RootLine completedLines[MAX_ROOT_LINES];
-int completedLineCount = 0;
-
-int wantedLines() {
-    return rootOptions.lines < 1 ? 1 : rootOptions.lines > MAX_ROOT_LINES ? MAX_ROOT_LINES : rootOptions.lines;
+int wantedLines(const SearchRecord* s) {
+    const int lines = s->options.lines;
+    return lines < 1 ? 1 : lines > MAX_ROOT_LINES ? MAX_ROOT_LINES : lines;
 }
 
 bool amongLines(const RootLine* lines, int count, const Move& move) {
@@ -38,57 +34,54 @@ bool amongLines(const RootLine* lines, int count, const Move& move) {
 
 }  // namespace
 
-void startRootLines() { rootLineCount = completedLineCount = 0; }
+void beginRootLines(SearchRecord* s) { s->lineCount = 0; }
 
-void beginRootLines() { rootLineCount = 0; }
-
-float rootLineThreshold() {
-    const int k = wantedLines();
-    return rootLineCount < k ? NO_SCORE : rootLines[k - 1].score;
+float rootLineThreshold(const SearchRecord* s) {
+    const int k = wantedLines(s);
+    return s->lineCount < k ? NO_SCORE : s->lines[k - 1].score;
 }
 
 // Ties stay in search order: a move joins behind the lines it only equals.
-int insertRootLine(const Move& move, float score, int depth) {
-    const int k = wantedLines();
+int insertRootLine(SearchRecord* s, const Move& move, float score, int depth) {
+    const int k = wantedLines(s);
     int rank = 0;
-    while (rank < rootLineCount && rootLines[rank].score >= score) rank++;
+    while (rank < s->lineCount && s->lines[rank].score >= score) rank++;
     if (rank >= k) return k;   // not above the threshold: no line
-    const int kept = rootLineCount < k ? rootLineCount : k - 1;
-    std::memmove(rootLines + rank + 1, rootLines + rank,
-                 static_cast<size_t>(kept - rank) * sizeof(RootLine));
-    rootLines[rank] = RootLine{move, score, depth};
-    if (rootLineCount < k) rootLineCount++;
+    const int kept = s->lineCount < k ? s->lineCount : k - 1;
+    std::memmove(s->lines + rank + 1, s->lines + rank, static_cast<size_t>(kept - rank) * sizeof(RootLine));
+    s->lines[rank] = RootLine{move, score, depth};
+    if (s->lineCount < k) s->lineCount++;
     return rank;
 }
 
 // Truncated as the iteration's mate test has always truncated the score.
-bool rootLinesAllMates() {
-    for (int i = 0; i < rootLineCount; i++)
-        if (std::abs(static_cast<int>(rootLines[i].score)) <= static_cast<int>(MATE_BOUND)) return false;
+bool rootLinesAllMates(const SearchRecord* s) {
+    for (int i = 0; i < s->lineCount; i++)
+        if (std::abs(static_cast<int>(s->lines[i].score)) <= static_cast<int>(MATE_BOUND)) return false;
     return true;
 }
 
-void completeRootLines() {
-    std::memcpy(completedLines, rootLines, static_cast<size_t>(rootLineCount) * sizeof(RootLine));
-    completedLineCount = rootLineCount;
+void completeRootLines(SearchRecord* s) {
+    std::memcpy(s->completedLines, s->lines, static_cast<size_t>(s->lineCount) * sizeof(RootLine));
+    s->completedLineCount = s->lineCount;
 }
 
-int finalRootLines(RootLine* out) {
-    const int k = wantedLines();
-    int count = rootLineCount;
-    std::memcpy(out, rootLines, static_cast<size_t>(count) * sizeof(RootLine));
-    for (int i = 0; i < completedLineCount && count < k; i++)
-        if (!amongLines(rootLines, rootLineCount, completedLines[i].move)) out[count++] = completedLines[i];
+int finalRootLines(const SearchRecord* s, RootLine* out) {
+    const int k = wantedLines(s);
+    int count = s->lineCount;
+    std::memcpy(out, s->lines, static_cast<size_t>(count) * sizeof(RootLine));
+    for (int i = 0; i < s->completedLineCount && count < k; i++)
+        if (!amongLines(s->lines, s->lineCount, s->completedLines[i].move)) out[count++] = s->completedLines[i];
     return count;
 }
 
-Move* restrictRootMoves(Move* first, Move* last) {
-    if (rootOptions.searchMoveCount <= 0) return last;
+Move* restrictRootMoves(const RootOptions& options, Move* first, Move* last) {
+    if (options.searchMoveCount <= 0) return last;
     Move* kept = first;
     for (Move* m = first; m < last; m++) {
         bool listed = false;
-        for (int i = 0; i < rootOptions.searchMoveCount && !listed; i++)
-            listed = sameMove(*m, rootOptions.searchMoves[i]);
+        for (int i = 0; i < options.searchMoveCount && !listed; i++)
+            listed = sameMove(*m, options.searchMoves[i]);
         if (listed) *kept++ = *m;
     }
     return kept;

@@ -3,7 +3,7 @@
 #include "eval/eval.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "search/newgame.h"
 
 namespace varno {
 

@@ -1,6 +1,6 @@
 // Quiescence search: stand pat or try captures (and queen promotions) until
 // the position is quiet.  Fail-soft, no table, no repetition test, no check
-// detection and no time poll.  The thread's stop flag, the node budget and, on node
+// detection and no time poll.  The stop, the node budget and, on node
 // time, the node deadline are tested before every 256th capture
 // made, so that a stop ends even a huge capture tree within microseconds;
 // the value of a node cut short is never used (the alpha-beta search tests
@@ -8,8 +8,11 @@
 #include "eval/eval.h"
 #include "movegen/attack_rays.h"
 #include "movegen/movegen.h"
+#include "position/position.h"
 #include "position/settings.h"
-#include "search/search.h"
+#include "search/alphabeta.h"
+#include "search/quiesce.h"
+#include "search/threads.h"
 
 namespace varno {
 
@@ -23,7 +26,7 @@ static inline bool moverInCheck(const Position* pos) {
     return whiteAttacks(pos, pos->pieceLists[-KING + 6].squares[0]);
 }
 
-float quiesce(SearchThread* t, float alpha, float beta) {
+float quiesce(SearchRecord* t, float alpha, float beta) {
     Position* const pos = t->pos;
     const float side = static_cast<float>(pos->sideToMove);
     const float positional = evaluatePosition(pos, &t->caches);

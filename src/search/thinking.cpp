@@ -3,7 +3,15 @@
 #include <cstring>
 
 #include "movegen/movegen.h"
-#include "search/search.h"
+#include "position/position.h"
+#include "position/relaxed_atomic.h"
+#include "position/units.h"
+#include "search/gamelog.h"
+#include "search/multipv.h"
+#include "search/thinking.h"
+#include "search/threads.h"
+#include "search/timeman.h"
+#include "search/ttable.h"
 
 namespace varno {
 

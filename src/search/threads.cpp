@@ -1,24 +1,29 @@
-// The search threads: the main search's own record, and the helpers that
-// search the same root beside it when a search is given more than one
-// thread.
+// The search threads: the one stop, the start of the main search's record,
+// and the helpers that search the same root beside it when a search is
+// given more than one thread.
 //
 // A helper is a thread of its own with a record of its own: a copy of the
 // game position as the root search has prepared it (piece-square tables,
 // check maps and repetition table included), evaluation caches of its own,
 // its own node counters and its own copy of the root moves.  It runs
-// iterations of its own over those moves, each a root loop like the main
-// search's with one line, and its results reach the main search only
-// through the transposition table they share: entries that cut the main
-// search's trees short or order its moves.  So that the helpers do not all
+// iterations of its own over those moves, each the main search's root loop,
+// searchRoot, on its own record with one line, and its results reach the
+// main search only through the transposition table they share: entries
+// that cut the main search's trees short or order its moves.  So that the helpers do not all
 // repeat the main search's work, each starts one or two plies deeper than
 // the main search does (odd helpers one, even ones two), and later
 // iterations go on from there a ply at a time.
 //
 // The main search decides everything else: the move, its score, the time,
-// the thinking lines and the end.  When it ends it raises the helpers' stop
-// flags and waits until every helper has left its search, so that between
-// searches no helper touches the table or anything else.  Between searches
-// the helpers wait on a condition variable.
+// the thinking lines and the end.  Every thread polls the one stop; when
+// the main search ends it raises the stop and waits until every helper has
+// left its search, so that between searches no helper touches the table or
+// anything else.  Between searches the helpers wait on a condition
+// variable.
+//
+// Lock order: the front end's searchMutex (held by the search thread's
+// wake-up) comes before helperMutex; nothing that holds helperMutex takes
+// another lock, and no thread is joined while searchMutex is held.
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -26,17 +31,22 @@
 
 #include "eval/eval.h"
 #include "movegen/movegen.h"
+#include "position/position.h"
 #include "position/settings.h"
-#include "search/search.h"
+#include "position/units.h"
+#include "search/alphabeta.h"
+#include "search/iterate.h"
+#include "search/newgame.h"
+#include "search/threads.h"
 
 namespace varno {
 
-SearchThread mainSearch = {&position, {}, {0}, 0, 0, 0, 0, 0, 0};
+std::atomic<uint8_t> searchStop = 0;
 
 namespace {
 
 struct Helper {
-    SearchThread search;
+    SearchRecord search;
     Position position;
     Move rootMoves[MAX_MOVES];
     Move* rootMovesEnd;
@@ -67,42 +77,15 @@ int helpersSearching = 0;            // under helperMutex
 // memory for a helper's caches).  The search thread's.
 int helpersMissing = 0;
 
-// A helper's own iterations: the main search's root loop with one line and
-// no time tests.  Illegal root moves are deleted, the best move of an
-// iteration goes to the front of the list.
+// A helper's own iterations: the main search's root loop on the helper's
+// record, one line and no time tests, from its first depth a ply at a time
+// until the stop.
 void helperIterations(Helper* h) {
-    SearchThread* const t = &h->search;
-    Position* const pos = t->pos;
-    const int32_t side = pos->sideToMove;
-    pos->depthLimit = searchDepthLimit(pos);
-    for (int depth = h->firstDepth; depth <= h->maxDepth; depth += ONE_PLY) {
-        float best = -MATE_SCORE;
-        Move* m = h->rootMoves;
-        while (m < h->rootMovesEnd) {
-            makeMove(pos, *m);
-            if (kingAttacked(pos, side)) {
-                unmakeMove(pos);
-                std::memmove(m, m + 1, static_cast<size_t>(h->rootMovesEnd - m - 1) * sizeof(Move));
-                --h->rootMovesEnd;
-                continue;
-            }
-            const float a = best > -MATE_BOUND ? best : -MATE_BOUND;
-            pos->sideToMove = -side;
-            const float v = -alphaBeta(t, settings.nullMoveReduction, true, -MATE_BOUND, -a,
-                                       depth - ONE_PLY);
-            pos->sideToMove = side;
-            unmakeMove(pos);
-            if (stopRaised(t)) return;
-            if (v > best) {
-                best = v;
-                const Move moved = *m;
-                std::memmove(h->rootMoves + 1, h->rootMoves,
-                             static_cast<size_t>(m - h->rootMoves) * sizeof(Move));
-                h->rootMoves[0] = moved;
-            }
-            ++m;
-        }
-        if (h->rootMovesEnd == h->rootMoves) return;
+    SearchRecord* const t = &h->search;
+    t->pos->depthLimit = searchDepthLimit(t->pos);
+    for (t->depth = h->firstDepth; t->depth <= h->maxDepth; t->depth += ONE_PLY) {
+        h->rootMovesEnd = searchRoot(t, h->rootMoves, h->rootMovesEnd);
+        if (stopRaised() || h->rootMovesEnd == h->rootMoves) return;
     }
 }
 
@@ -198,11 +181,22 @@ uint64_t searchNodes() {
 
 int searchHelpers() { return activeHelpers; }
 
+uint64_t helperNodes(int i) { return helpers[i]->search.moves + helpers[i]->search.qMoves; }
+
 int missingHelpers() { return helpersMissing; }
 
-void startMainSearch() {
-    mainSearch.moves = mainSearch.qMoves = mainSearch.Pos = mainSearch.qPos = 0;
-    mainSearch.caches = gameCaches;
+void beginSearch(const RootOptions& options) {
+    SearchRecord* const s = &mainSearch;
+    searchStop.store(0, std::memory_order_relaxed);
+    s->options = options;
+    s->nodeStop = options.nodeBudget != 0 ? options.nodeBudget : UINT64_MAX;
+    s->moves = s->qMoves = s->Pos = s->qPos = 0;
+    s->caches = gameCaches;
+    s->lineCount = s->completedLineCount = 0;
+    s->bestMove = Move{};
+    s->depth = s->completedDepth = 0;
+    s->depthDone = s->stopped = false;
+    s->onBestMove = nullptr;
     pthread_mutex_lock(&helperMutex);
     activeHelpers = 0;
     pthread_mutex_unlock(&helperMutex);
@@ -221,7 +215,7 @@ void startHelpers(int threads, const Move* first, const Move* last, int firstDep
     const int wanted = std::clamp(threads, 1, MAX_SEARCH_THREADS) - 1;
     int count = 0;
     bool lacking = false;
-    while (count < wanted && !stopRaised(&mainSearch)) {
+    while (count < wanted && !stopRaised()) {
         if (count == helperCount) {
             Helper* created = createHelper(helperCount);
             if (created == nullptr) {
@@ -235,11 +229,13 @@ void startHelpers(int threads, const Move* first, const Move* last, int firstDep
             lacking = true;
             break;
         }
-        h->search.stop.store(0);
         copyPosition(&h->position, mainSearch.pos);
         h->rootMovesEnd = std::copy(first, last, h->rootMoves);
         h->search.moves = h->search.qMoves = h->search.Pos = h->search.qPos = 0;
         h->search.shownNodes = 0;
+        h->search.options = DEFAULT_ROOT_OPTIONS;
+        h->search.nodeStop = UINT64_MAX;
+        h->search.lineCount = h->search.completedLineCount = 0;
         // Helpers 1, 3, 5 ... (count even) start one ply deeper, 2, 4, 6 ... two.
         h->firstDepth = firstDepth + ONE_PLY * (1 + (count & 1));
         h->maxDepth = maxDepth;
@@ -255,18 +251,8 @@ void startHelpers(int threads, const Move* first, const Move* last, int firstDep
     pthread_mutex_unlock(&helperMutex);
 }
 
-// The thread that stops the search raises the helpers' flags itself: with
-// more threads than processors the main search may wait its turn behind
-// the helpers before it sees its own flag, and the helpers, once stopped,
-// leave the processors to it.
-void raiseHelperStops() {
-    pthread_mutex_lock(&helperMutex);
-    for (int i = 0; i < activeHelpers; i++) raiseStop(&helpers[i]->search);
-    pthread_mutex_unlock(&helperMutex);
-}
-
 void stopHelpers() {
-    for (int i = 0; i < activeHelpers; i++) helpers[i]->search.stop.store(1);
+    raiseSearchStop();
     pthread_mutex_lock(&helperMutex);
     while (helpersSearching > 0) pthread_cond_wait(&helperDone, &helperMutex);
     pthread_mutex_unlock(&helperMutex);

@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <sys/time.h>
 
+#include "position/relaxed_atomic.h"
 #include "position/settings.h"
-#include "search/search.h"
+#include "position/units.h"
+#include "search/threads.h"
+#include "search/timeman.h"
 
 namespace varno {
 
@@ -40,12 +43,12 @@ uint64_t nodesInTime(int64_t micros, int64_t rate) {
     return static_cast<uint64_t>(std::min(nodes, MOST_NODES));
 }
 
-int64_t searchElapsed(const SearchThread* t) {
+int64_t searchElapsed(const SearchRecord* t) {
     if (searchNodeRate == 0) return clockMicros() - searchStartTime;
     return nodeTime(t->moves + t->qMoves, searchNodeRate);
 }
 
-bool hardTimeUp(SearchThread* t) {
+bool hardTimeUp(SearchRecord* t) {
     const int64_t hard = hardTimeLimit;
     if (hard != 0 && searchElapsed(t) > hard + TIME_ALLOWANCE) return true;
     return nodeDeadlinePassed(t);

@@ -2,12 +2,14 @@
 // deepest result seen for its bucket; slot 1 takes whatever slot 0 refuses
 // and the older result of a position whose slot-0 entry is renewed.  Every
 // search starts on a table that reads as cleared (the generations of
-// search.h), so there is no aging.  The search threads share the table
-// (search.h says how an entry is read and written).
+// ttable.h), so there is no aging.  The search threads share the table
+// (ttable.h says how an entry is read and written).
 #include <cmath>
 #include <cstring>
 
-#include "search/search.h"
+#include "eval/eval.h"
+#include "position/position.h"
+#include "search/ttable.h"
 
 namespace varno {
 

@@ -2,6 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "book/book_file.h"
+
+
 #include "book_test_support.h"
 
 namespace book_test {

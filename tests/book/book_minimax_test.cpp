@@ -6,6 +6,19 @@
 
 #include <set>
 
+#include "book/book_file.h"
+#include "book/book_minimax.h"
+#include "position/position.h"
+#include "search/book_rescore.h"
+#include "search/gamelog.h"
+#include "search/iterate.h"
+#include "search/newgame.h"
+#include "search/search_record.h"
+#include "search/thinking.h"
+#include "search/threads.h"
+#include "search/timeman.h"
+
+
 #include "book_test_support.h"
 
 namespace book_test {
@@ -27,7 +40,7 @@ protected:
     // Runs "minmaxbook" and returns what it printed.
     std::string rewrite() {
         testing::internal::CaptureStdout();
-        rewriteBook();
+        rescoreBook();
         return testing::internal::GetCapturedStdout();
     }
 
@@ -41,9 +54,10 @@ protected:
         const bool wasDisabled = bookDisabled;
         bookDisabled = true;
         softTimeLimit = hardTimeLimit = 0;
+        beginSearch(DEFAULT_ROOT_OPTIONS);
         iterate(BOOK_LEAF_DEPTH);
         bookDisabled = wasDisabled;
-        float v = rootBestScore;
+        float v = mainSearch.bestScore;
         for (size_t i = 0; i < line.size(); ++i) {
             P()->sideToMove = -P()->sideToMove;
             unmakeMove(P());
@@ -254,7 +268,7 @@ TEST_F(BookMinimax, FullOutputExitsWithStatusFour) {
             BookEntry out[8];
             int64_t written = 0;
             bookOutputRoom = 2;
-            bookMinimax(P(), out, &written);
+            bookMinimax(P(), out, &written, searchBookLeaf);
             std::exit(0);
         },
         testing::ExitedWithCode(4), "");

@@ -1,6 +1,16 @@
 // The probe: which moves lead into the book, the choice among them, and the
 // root search answering from the book.
 
+#include "book/book_file.h"
+#include "book/book_probe.h"
+#include "movegen/movegen.h"
+#include "position/position.h"
+#include "search/iterate.h"
+#include "search/search_record.h"
+#include "search/thinking.h"
+#include "search/threads.h"
+#include "search/timeman.h"
+
 #include "book_test_support.h"
 
 namespace book_test {
@@ -124,10 +134,11 @@ TEST(BookSearch, RootSearchPlaysTheBookMoveWithoutSearching) {
     useBook({makeBookEntry(keyAfter({"e2e4"}), 0.0f)});
     bookDisabled = false;
     softTimeLimit = hardTimeLimit = 0;
+    beginSearch(DEFAULT_ROOT_OPTIONS);
     iterate(16384);
-    EXPECT_EQ(coordinate(rootBestMove), "e2e4");
-    EXPECT_EQ(rootBestMove.checks, 0);
-    EXPECT_EQ(moves + qMoves, 0u);
+    EXPECT_EQ(coordinate(mainSearch.bestMove), "e2e4");
+    EXPECT_EQ(mainSearch.bestMove.checks, 0);
+    EXPECT_EQ(mainSearch.moves + mainSearch.qMoves, 0u);
 }
 
 TEST(BookSearch, DisabledBookIsNotConsulted) {
@@ -136,9 +147,10 @@ TEST(BookSearch, DisabledBookIsNotConsulted) {
     bookDisabled = true;
     softTimeLimit = hardTimeLimit = 0;
     postEnabled = false;
+    beginSearch(DEFAULT_ROOT_OPTIONS);
     iterate(2 * 256);
     bookDisabled = false;
-    EXPECT_GT(moves + qMoves, 0u);
+    EXPECT_GT(mainSearch.moves + mainSearch.qMoves, 0u);
 }
 
 }  // namespace

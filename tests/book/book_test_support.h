@@ -12,11 +12,16 @@
 
 #include <gtest/gtest.h>
 
-#include "book/book.h"
-#include "front/front.h"
+#include "book/book_file.h"
+#include "book/book_probe.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "search/book_rescore.h"
+#include "search/gamelog.h"
+#include "search/iterate.h"
+#include "search/newgame.h"
+#include "search/thinking.h"
+#include "search/timeman.h"
 #include "test_support.h"
 
 namespace book_test {

@@ -6,7 +6,19 @@
 #include <sys/wait.h>
 
 #include "book_test_support.h"
+#include "book/book_file.h"
+#include "book/book_minimax.h"
+#include "book/book_probe.h"
 #include "eval/eval.h"
+#include "movegen/movegen.h"
+#include "position/position.h"
+#include "position/settings.h"
+#include "search/gamelog.h"
+#include "search/iterate.h"
+#include "search/search_record.h"
+#include "search/thinking.h"
+#include "search/threads.h"
+#include "search/timeman.h"
 
 namespace book_test {
 namespace {
@@ -381,10 +393,11 @@ TEST(ShippedBook, EndScoresAreTheEnginesOwnSearch) {
         }
         bookDisabled = true;
         softTimeLimit = hardTimeLimit = 0;
+        beginSearch(DEFAULT_ROOT_OPTIONS);
         iterate(BOOK_LEAF_DEPTH);
         bookDisabled = false;
-        float score = rootBestScore;
-        if (isNoMove(rootBestMove) && !kingAttacked(P(), P()->sideToMove)) score = 0.0f;
+        float score = mainSearch.bestScore;
+        if (isNoMove(mainSearch.bestMove) && !kingAttacked(P(), P()->sideToMove)) score = 0.0f;
         EXPECT_EQ(bookKey(P(), mover), walk.leafKeys[i]);
         EXPECT_EQ(-score, walk.scores.at(walk.leafKeys[i])) << "end position " << i << "; " << RESCORE_HINT;
     }

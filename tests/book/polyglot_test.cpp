@@ -11,6 +11,19 @@
 #include <map>
 #include <set>
 
+#include "book/book_file.h"
+#include "book/book_probe.h"
+#include "book/polyglot_book.h"
+#include "book/polyglot_key.h"
+#include "movegen/movegen.h"
+#include "position/position.h"
+#include "search/iterate.h"
+#include "search/search_record.h"
+#include "search/thinking.h"
+#include "search/threads.h"
+#include "search/timeman.h"
+
+
 #include "book_test_support.h"
 
 namespace book_test {
@@ -554,13 +567,14 @@ TEST_F(Polyglot, RootSearchAsksThePolyglotBookFirst) {
         startPosition();
         playGameMoves(c.game);
         bookDisabled = c.disabled;
+        beginSearch(DEFAULT_ROOT_OPTIONS);
         iterate(2 * 256);
         bookDisabled = false;
         if (c.expected) {
-            EXPECT_EQ(coordinate(rootBestMove), c.expected);
-            EXPECT_EQ(moves + qMoves, 0u);
+            EXPECT_EQ(coordinate(mainSearch.bestMove), c.expected);
+            EXPECT_EQ(mainSearch.moves + mainSearch.qMoves, 0u);
         } else {
-            EXPECT_GT(moves + qMoves, 0u);
+            EXPECT_GT(mainSearch.moves + mainSearch.qMoves, 0u);
         }
     }
 
@@ -570,12 +584,14 @@ TEST_F(Polyglot, RootSearchAsksThePolyglotBookFirst) {
     for (const std::string& other : {record(polyglotKey(P()), "e2e5", 9), record(polyglotKey(P()), "g1f3", 0)}) {
         writeFile("useless.bin", other);
         usePolyglot("useless.bin");
+        beginSearch(DEFAULT_ROOT_OPTIONS);
         iterate(2 * 256);
-        EXPECT_EQ(coordinate(rootBestMove), "a2a3");
+        EXPECT_EQ(coordinate(mainSearch.bestMove), "a2a3");
     }
     closePolyglotBook();
+    beginSearch(DEFAULT_ROOT_OPTIONS);
     iterate(2 * 256);
-    EXPECT_EQ(coordinate(rootBestMove), "a2a3");
+    EXPECT_EQ(coordinate(mainSearch.bestMove), "a2a3");
 }
 
 }  // namespace

@@ -14,9 +14,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "book/book.h"
+#include "book/book_file.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "search/newgame.h"
 #include "test_support.h"
 
 namespace {

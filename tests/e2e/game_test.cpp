@@ -234,10 +234,11 @@ TEST_P(SearchEnd, ReportsExactly) {
     sendText(&engine, std::string("setboard ") + GetParam().fen + "\ngo\n");
     size_t from = waitForOutput(&engine, "\nnormal mode on\n\n") ? engine.output.size() : 0;
     ASSERT_GT(from, 0u);
-    ASSERT_NE(waitForAny(&engine, {"\nmove ", "game has ended."}, from, 20), std::string::npos);
+    const std::regex expected(GetParam().expected);
+    waitUntil(&engine, [&](const std::string& out) { return std::regex_match(out.substr(from), expected); });
+    // Nothing more comes after the reply.
     collectOutput(&engine, 0.3);
-    EXPECT_TRUE(std::regex_match(engine.output.substr(from), std::regex(GetParam().expected)))
-        << engine.output.substr(from);
+    EXPECT_TRUE(std::regex_match(engine.output.substr(from), expected)) << engine.output.substr(from);
     EXPECT_EQ(finishEngine(&engine), 0);
 }
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "book/book.h"
+#include "book/book_file.h"
 #include "position/position.h"
+#include "search/newgame.h"
 #include "engine_output.h"
-#include "search/search.h"
 #include "test_support.h"
 
 namespace {
@@ -134,9 +134,11 @@ TEST_P(Castling, IsAnnouncedWithTheLetterO) {
     sendText(&engine, "setboard " + fen + "\n" + c.command + "\n");
     size_t at = waitForOutputFrom(&engine, "move ", START.size());
     ASSERT_NE(at, std::string::npos) << engine.output;
-    ASSERT_NE(waitForOutputFrom(&engine, "\n", at), std::string::npos);
+    const std::string expected = START + "\n" + c.reply;
+    waitUntil(&engine, [&](const std::string& out) { return out.size() >= expected.size(); });
+    // Nothing more comes after the reply.
     collectOutput(&engine, 0.1);
-    EXPECT_EQ(engine.output, START + "\n" + c.reply);
+    EXPECT_EQ(engine.output, expected);
     sendText(&engine, "quit\n");
     EXPECT_EQ(finishEngine(&engine), 0);
 }

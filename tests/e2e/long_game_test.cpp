@@ -11,7 +11,7 @@
 
 #include "movegen/movegen.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "search/newgame.h"
 #include "test_support.h"
 
 namespace {

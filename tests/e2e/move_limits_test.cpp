@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "position/position.h"
+
+
 #include "test_support.h"
 
 using namespace varno_test;

@@ -10,6 +10,9 @@
 #include <set>
 #include <string>
 
+#include "book/book_probe.h"
+
+
 #include "test_support.h"
 
 namespace {

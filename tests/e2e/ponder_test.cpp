@@ -9,6 +9,11 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "front/ponder.h"
+#include "movegen/bit_tables.h"
+#include "movegen/move_steps.h"
+
+
 #include "engine_output.h"
 #include "test_support.h"
 
@@ -56,6 +61,12 @@ void startPondering(Pondering* p) {
     ASSERT_GE(p->pv.size(), 2u) << p->engine.output;
 }
 
+// Waits until the ponder search, started after the engine's move at from,
+// has posted a thinking line.
+bool waitForPonderThinking(EngineProcess* engine, size_t from) {
+    return waitUntil(engine, [from](const std::string& out) { return !thinkingLines(out.substr(from)).empty(); });
+}
+
 // A reply other than the expected one.
 std::string missFor(const std::vector<std::string>& pv) { return pv[1] == "h3" ? "a5" : "h3"; }
 
@@ -68,9 +79,8 @@ TEST(PonderThroughTheBinary, AHitGoesOnWithTheSearchAndMoves) {
     const size_t from = p.from;
     const std::vector<std::string>& pv = p.pv;
     // The ponder search posts its thinking on the opponent's time.
-    collectOutput(&engine, 0.5);
+    ASSERT_TRUE(waitForPonderThinking(&engine, from)) << engine.output.substr(from);
     std::vector<Thinking> pondered = thinkingLines(engine.output.substr(from));
-    ASSERT_FALSE(pondered.empty()) << engine.output.substr(from);
     ASSERT_EQ(pondered.back().moves.size() > 0, true);
     const int ponderDepth = pondered.back().depth;
 
@@ -177,8 +187,7 @@ TEST(PonderThroughTheBinary, ForceNewSetboardAndQuitDuringPonderingLeaveNoTrace)
         std::string first;
         size_t from = playFirstMove(&engine, &first);
         ASSERT_GT(from, 0u) << engine.output;
-        collectOutput(&engine, 0.2);
-        ASSERT_FALSE(thinkingLines(engine.output.substr(from)).empty()) << command;
+        ASSERT_TRUE(waitForPonderThinking(&engine, from)) << command << engine.output.substr(from);
         size_t sent = engine.output.size();
         sendText(&engine, command + "\nping 1\n");
         if (command == "quit") {

@@ -5,6 +5,9 @@
 #include <regex>
 #include <string>
 
+#include "front/strength.h"
+
+
 #include "test_support.h"
 
 using namespace varno_test;

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "movegen/bit_tables.h"
+#include "movegen/move_steps.h"
+
+
 #include "test_support.h"
 
 using namespace varno_test;
@@ -138,9 +142,8 @@ TEST(FourThreads, PonderHitAndMiss) {
         ASSERT_GE(pv.size(), 2u) << engine.output;
         // The ponder search's first line, however long a loaded machine
         // takes to show it.
-        for (double waited = 0; waited < 30 && variations(engine.output.substr(from)).empty(); waited += 0.05)
-            collectOutput(&engine, 0.05);
-        ASSERT_FALSE(variations(engine.output.substr(from)).empty()) << "no ponder search";
+        const auto pondering = [from](const std::string& out) { return !variations(out.substr(from)).empty(); };
+        ASSERT_TRUE(waitUntil(&engine, pondering)) << "no ponder search";
         const std::string reply = hit ? pv[1] : (pv[1] == "h6" ? "a5" : "h6");
         size_t sent = engine.output.size();
         sendText(&engine, "time 60000\n" + reply + "\n");

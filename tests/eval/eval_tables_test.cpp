@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "eval/eval.h"
+#include "position/position.h"
 #include "test_support.h"
 
 using namespace varno;

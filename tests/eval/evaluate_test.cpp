@@ -6,8 +6,8 @@
 #include <string>
 
 #include "eval/eval.h"
+#include "search/newgame.h"
 #include "eval_test_helpers.h"
-#include "search/search.h"
 #include "test_support.h"
 
 using namespace varno;

@@ -12,8 +12,9 @@
 
 #include "eval/base_tables.h"
 #include "eval/eval.h"
+#include "position/position.h"
+#include "search/newgame.h"
 #include "eval_test_helpers.h"
-#include "search/search.h"
 #include "test_support.h"
 
 using namespace varno;

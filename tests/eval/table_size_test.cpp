@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "eval/eval.h"
-#include "search/search.h"
+#include "search/ttable.h"
 #include "test_support.h"
 
 using namespace varno;

@@ -3,9 +3,10 @@
 
 #include <string>
 
-#include "front/front.h"
+#include "front/test_suite.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "search/iterate.h"
+#include "search/newgame.h"
 #include "test_support.h"
 
 using namespace varno;

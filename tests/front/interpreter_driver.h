@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "front/front.h"
+#include "front/interpret.h"
 
 namespace front_test {
 

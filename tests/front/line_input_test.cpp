@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "front/front.h"
+#include "front/input_loop.h"
 
 using namespace varno;
 

@@ -11,12 +11,22 @@
 #include <thread>
 #include <vector>
 
-#include "book/book.h"
-#include "movegen/movegen.h"
-#include "front/front.h"
+#include "book/book_file.h"
+#include "front/game_board.h"
 #include "front/input_loop.h"
+#include "front/ponder.h"
+#include "front/search_thread.h"
+#include "movegen/movegen.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "position/relaxed_atomic.h"
+#include "position/settings.h"
+#include "search/iterate.h"
+#include "search/newgame.h"
+#include "search/search_record.h"
+#include "search/thinking.h"
+#include "search/threads.h"
+#include "search/timeman.h"
+#include "search/ttable.h"
 #include "interpreter_driver.h"
 #include "test_support.h"
 
@@ -83,7 +93,7 @@ Snapshot snapshot() {
     s.scalars = {p.epSquare, p.castling, p.sideToMove, p.halfmoveClock, p.nonPawnMaterial,
                  static_cast<int64_t>(p.keys.hashKey), static_cast<int64_t>(p.keys.pawnKey),
                  static_cast<int64_t>(p.keys.whitePieceKey), static_cast<int64_t>(p.keys.blackPieceKey),
-                 gamePly(&p), floatBits(previousBestScore)};
+                 gamePly(&p), floatBits(mainSearch.previousBestScore)};
     return s;
 }
 
@@ -163,7 +173,7 @@ protected:
         if (shortSearch) shortClock(position.sideToMove);
         run({"go"});
         EXPECT_TRUE(waitUntil(searchDone, 20));
-        Move played = rootBestMove;
+        Move played = mainSearch.bestMove;
         handleFinishedSearch();
         return played;
     }
@@ -186,7 +196,7 @@ TEST_F(Ponder, TheExpectedReplyIsTheSecondMoveOfTheVariation) {
     run({"go"});
     ASSERT_TRUE(waitUntil(searchDone, 20));
     static char whole[VARIATION_TEXT_ROOM], tail[VARIATION_TEXT_ROOM];
-    variationText(rootBestMove, whole);
+    variationText(mainSearch.bestMove, whole);
     std::vector<std::string> pv = variationMoves(whole);
     ASSERT_GE(pv.size(), 2u) << whole;
 
@@ -206,7 +216,7 @@ TEST_F(Ponder, TheExpectedReplyIsTheSecondMoveOfTheVariation) {
 TEST(ExpectedReply, TheTablesLegalMoveOnly) {
     varno_test::initEngineOnce();
     const bool savedBookDisabled = bookDisabled;
-    const uint64_t savedPos = Pos;
+    const uint64_t savedPos = mainSearch.Pos;
     bookDisabled = true;
     // Black to move; its rook on e7 is pinned by White's rook on e2.
     const char* const fen = "4k3/4r3/8/8/8/8/4R3/4K3 b - -";
@@ -227,7 +237,7 @@ TEST(ExpectedReply, TheTablesLegalMoveOnly) {
             ASSERT_EQ(textToMove(c.stored, &m, rootMoves, rootMovesEnd), 1) << c.stored;
             hashStore(&position, 256, 0.0f, -1.0f, 1.0f, m, false);
         }
-        Pos = c.positions;
+        mainSearch.Pos = c.positions;
         Move reply{};
         const bool found = findExpectedReply(&reply);
         EXPECT_EQ(found, c.reply != nullptr) << (c.stored ? c.stored : "no entry");
@@ -235,7 +245,7 @@ TEST(ExpectedReply, TheTablesLegalMoveOnly) {
             EXPECT_EQ(coordinate(reply), c.reply);
         }
     }
-    Pos = savedPos;
+    mainSearch.Pos = savedPos;
     bookDisabled = savedBookDisabled;
     hashClear();
 }
@@ -257,9 +267,9 @@ TEST_F(Ponder, AHitHasSearchedMoreThanTheSameSearchFromScratch) {
     EXPECT_EQ(runningClock, engineSide);
     EXPECT_EQ(hardTimeLimit.load(), -1700000);
     ASSERT_TRUE(waitUntil(searchDone, 20));
-    const uint64_t hitNodes = moves + qMoves;
-    const int hitDepth = iterationDepth;
-    const Move hitMove = rootBestMove;
+    const uint64_t hitNodes = mainSearch.moves + mainSearch.qMoves;
+    const int hitDepth = reportedDepth(&mainSearch);
+    const Move hitMove = mainSearch.bestMove;
     handleFinishedSearch();
     stopPondering();
 
@@ -268,8 +278,8 @@ TEST_F(Ponder, AHitHasSearchedMoreThanTheSameSearchFromScratch) {
     shortClock(engineSide);
     run({reply});
     ASSERT_TRUE(waitUntil(searchDone, 20));
-    const uint64_t scratchNodes = moves + qMoves;
-    const int scratchDepth = iterationDepth;
+    const uint64_t scratchNodes = mainSearch.moves + mainSearch.qMoves;
+    const int scratchDepth = reportedDepth(&mainSearch);
     EXPECT_TRUE(hitNodes > scratchNodes || hitDepth > scratchDepth)
         << hitNodes << " nodes, depth " << hitDepth << " against " << scratchNodes << ", " << scratchDepth;
     EXPECT_FALSE(isNoMove(hitMove));
@@ -297,7 +307,7 @@ struct SearchResult {
 
 SearchResult finishedSearch() {
     EXPECT_TRUE(waitUntil(searchDone, 20));
-    return {snapshot(), rootBestMove, rootBestScore, moves + qMoves, Pos + qPos};
+    return {snapshot(), mainSearch.bestMove, mainSearch.bestScore, mainSearch.moves + mainSearch.qMoves, mainSearch.Pos + mainSearch.qPos};
 }
 
 // Another reply than the expected one: the engine's answer is searched as
@@ -338,13 +348,13 @@ TEST_F(Ponder, AHitOnAnEndedPonderSearchPlaysItsMoveAtOnce) {
     ASSERT_TRUE(waitUntil(searchDone, 20));
     handleFinishedSearch();          // not the engine's move yet: nothing is played
     EXPECT_TRUE(ponderState.active);
-    const uint64_t ponderNodes = moves + qMoves;
+    const uint64_t ponderNodes = mainSearch.moves + mainSearch.qMoves;
     run({coordinate(ponderState.reply)});
     EXPECT_TRUE(searchFinished.load());
     EXPECT_TRUE(isSearchIdle());
     EXPECT_TRUE(engineMovePending.load());
-    EXPECT_EQ(moves + qMoves, ponderNodes);
-    EXPECT_GE(rootBestScore, 128.0f);
+    EXPECT_EQ(mainSearch.moves + mainSearch.qMoves, ponderNodes);
+    EXPECT_GE(mainSearch.bestScore, 128.0f);
 }
 
 // "sd 2" ends the game's searches after their two-ply iteration: the
@@ -356,7 +366,7 @@ TEST_F(Ponder, APlyLimitEndsAnalysisAndPonderSearches) {
     run({"analyze"});
     EXPECT_EQ(settings.searchDepth, 32);
     ASSERT_TRUE(waitUntil(searchDone, 20));
-    EXPECT_EQ(iterationDepth / 256, 2);
+    EXPECT_EQ(reportedDepth(&mainSearch) / 256, 2);
     run({"exit"});
     searchFinished.store(false);
 
@@ -364,11 +374,11 @@ TEST_F(Ponder, APlyLimitEndsAnalysisAndPonderSearches) {
     setupGameFromFen(MIDDLEGAME);
     run({"go"});
     ASSERT_TRUE(waitUntil(searchDone, 20));
-    EXPECT_EQ(iterationDepth / 256, 2);
+    EXPECT_EQ(reportedDepth(&mainSearch) / 256, 2);
     handleFinishedSearch();
     ASSERT_TRUE(ponderState.active);
     ASSERT_TRUE(waitUntil(searchDone, 20));
-    EXPECT_EQ(iterationDepth / 256, 2);
+    EXPECT_EQ(reportedDepth(&mainSearch) / 256, 2);
     gamePlyLimit = 0;
 }
 
@@ -426,7 +436,7 @@ TEST_F(Ponder, CommandsDuringPonderingLeaveNoTrace) {
         }
         // The same set-up without a ponder search before it.
         settings.mode = MODE_NORMAL;
-        previousBestScore = floatBitsBack(pondered.scalars.back());
+        mainSearch.previousBestScore = floatBitsBack(pondered.scalars.back());
         run(c.command);
         const Snapshot plain = snapshot();
         EXPECT_TRUE(pondered == plain) << c.command[0] << ": " << difference(pondered, plain);
@@ -449,8 +459,8 @@ TEST_F(Ponder, SearchesStartedDuringPonderingSearchTheGamePosition) {
         }
         ASSERT_TRUE(waitUntil(isSearchIdle, 20));
         EXPECT_EQ(position.sideToMove, opponent) << command;
-        ASSERT_FALSE(isNoMove(rootBestMove)) << command;
-        EXPECT_EQ(rootBestMove.piece > 0 ? 1 : -1, opponent) << command;
+        ASSERT_FALSE(isNoMove(mainSearch.bestMove)) << command;
+        EXPECT_EQ(mainSearch.bestMove.piece > 0 ? 1 : -1, opponent) << command;
         searchFinished.store(false);
     }
 }

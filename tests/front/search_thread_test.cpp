@@ -8,11 +8,19 @@
 #include <thread>
 #include <vector>
 
+#include "book/polyglot_book.h"
 #include "eval/eval.h"
-#include "front/front.h"
 #include "front/move_time_guard.h"
+#include "front/search_thread.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "position/relaxed_atomic.h"
+#include "position/settings.h"
+#include "search/iterate.h"
+#include "search/newgame.h"
+#include "search/search_record.h"
+#include "search/threads.h"
+#include "search/timeman.h"
+#include "search/ttable.h"
 #include "interpreter_driver.h"
 #include "test_support.h"
 
@@ -54,10 +62,10 @@ protected:
 };
 
 TEST_F(SearchThread, StoppingAnIdleSearchReturnsAndLeavesTheAbortFlagClear) {
-    abortSearch.store(0);
+    beginSearch(DEFAULT_ROOT_OPTIONS);
     ASSERT_TRUE(isSearchIdle());
     stopSearch();
-    EXPECT_EQ(abortSearch.load(), 0);
+    EXPECT_FALSE(stopRaised());
     EXPECT_TRUE(isSearchIdle());
 }
 
@@ -150,7 +158,7 @@ TEST_F(SearchThread, AStopOnlyCommandLeavesTheWokenSearchToRun) {
         run(command);
         EXPECT_TRUE(waitUntil([] { return searchFinished.load() && isSearchIdle(); }, 10)) << command[0];
         EXPECT_TRUE(engineMovePending.load()) << command[0];
-        EXPECT_EQ(rootBestMove.to, squareCode(6, 1)) << command[0];   // Kxg2
+        EXPECT_EQ(mainSearch.bestMove.to, squareCode(6, 1)) << command[0];   // Kxg2
         searchFinished.store(false);
     }
     testing::internal::GetCapturedStdout();

@@ -2,8 +2,11 @@
 // search thread's next search gets from the protocol's settings.
 #include <gtest/gtest.h>
 
-#include "front/front.h"
-#include "search/search.h"
+#include "front/strength.h"
+#include "front/uci.h"
+#include "position/settings.h"
+#include "search/multipv.h"
+#include "search/search_record.h"
 
 using namespace varno;
 

@@ -1,9 +1,12 @@
 // "level" and "time": the base times and moves per control they set.
 #include <gtest/gtest.h>
 
-#include "front/front.h"
+#include "front/commands_settings.h"
+#include "front/interpret.h"
+#include "front/move_time_guard.h"
+#include "position/settings.h"
+#include "search/timeman.h"
 #include "interpreter_driver.h"
-#include "search/search.h"
 
 using namespace varno;
 
@@ -121,6 +124,16 @@ TEST(MoveTimeGuard, FastControlsGetAnEvenShareOfTheRealClock) {
     // A clock that has run out still lets the first iterations finish.
     EXPECT_EQ(moveTimeBudget(100000, 10, 0, 0, false), 20000);
     EXPECT_EQ(moveTimeBudget(-5000000, 10, 0, 0, false), 20000);
+}
+
+TEST(MoveTimeGuard, ASearchWithTimeToSpareStopsAtAQuarterOfTheClock) {
+    // Sudden death with 40 s left and limits of 1 s and 20 s: the even share
+    // is the whole clock, the hard limit and its allowance come to 22.2 s,
+    // and the guard stops the search at a quarter of the clock less the
+    // announcing margin.
+    EXPECT_EQ(moveTimeBudget(40000000, 0, 1000000, 20000000, false), 40000000 / 4 - 120000);
+    // A hard limit inside the quarter keeps its own allowance.
+    EXPECT_EQ(moveTimeBudget(40000000, 0, 1000000, 5000000, false), 5000000 + 2000000 + 200000);
 }
 
 TEST(MoveTimeGuard, AFixedTimePerMoveGetsSixtyPercentLessTheMargin) {

@@ -9,7 +9,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "book/book.h"
+#include "book/book_file.h"
+#include "book/book_probe.h"
+#include "position/position.h"
+#include "search/newgame.h"
 
 using namespace varno;
 using namespace varno_fuzz;

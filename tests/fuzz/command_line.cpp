@@ -10,8 +10,17 @@
 // interpreter's settings start afresh for every input.
 #include "fuzz_support.h"
 
-#include "book/book.h"
-#include "front/front.h"
+#include "book/book_file.h"
+#include "front/commands_settings.h"
+#include "front/input_loop.h"
+#include "front/interpret.h"
+#include "front/search_thread.h"
+#include "movegen/movegen.h"
+#include "position/settings.h"
+#include "search/gamelog.h"
+#include "search/newgame.h"
+#include "search/thinking.h"
+#include "search/timeman.h"
 
 using namespace varno;
 using namespace varno_fuzz;

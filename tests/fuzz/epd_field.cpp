@@ -3,7 +3,7 @@
 // the room (cut, NUL-terminated) and be a prefix of what follows the opcode.
 #include "fuzz_support.h"
 
-#include "front/front.h"
+#include "front/test_suite.h"
 
 using namespace varno;
 using namespace varno_fuzz;

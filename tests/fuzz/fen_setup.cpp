@@ -7,6 +7,15 @@
 // moves (a capture tree can hold millions), and the position must come
 // back whole from the stop too.  A text that begins with "9" is set up in
 // Chess960 (the rest of it is the FEN; no FEN begins with a 9).
+#include "movegen/movegen.h"
+#include "position/position.h"
+#include "search/iterate.h"
+#include "search/multipv.h"
+#include "search/newgame.h"
+#include "search/search_record.h"
+#include "search/threads.h"
+#include "search/timeman.h"
+
 #include "fuzz_support.h"
 #include "position/settings.h"
 
@@ -64,10 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     softTimeLimit = 0;
     hardTimeLimit = 0;
-    rootOptions.nodeBudget = SEARCH_NODES;
+    RootOptions options = DEFAULT_ROOT_OPTIONS;
+    options.nodeBudget = SEARCH_NODES;
+    beginSearch(options);
     const Snapshot before = takeSnapshot(pos);
     iterate(2 * 256);
     checkRestored(pos, before);
-    rootOptions.nodeBudget = 0;
     return 0;
 }

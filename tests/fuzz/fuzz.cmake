@@ -14,7 +14,7 @@ function(varno_add_fuzz_targets)
   foreach(src ${sources})
     get_filename_component(name ${src} NAME_WE)
     add_executable(fuzz_${name} ${src})
-    target_link_libraries(fuzz_${name} PRIVATE varno_core)
+    target_link_libraries(fuzz_${name} PRIVATE varno_front)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   endforeach()
 endfunction()
@@ -30,6 +30,6 @@ if(VARNO_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,${VARNO_FUZZ_SANITIZERS}
                       -fno-sanitize-recover=all -fno-omit-frame-pointer -g)
   add_link_options(-fsanitize=${VARNO_FUZZ_SANITIZERS})
-  # The targets need varno_core, which the top directory defines later.
+  # The targets need varno_front, which the top directory defines later.
   cmake_language(DEFER CALL varno_add_fuzz_targets)
 endif()

@@ -16,7 +16,8 @@
 #include "eval/eval.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "search/newgame.h"
+#include "search/ttable.h"
 #include "../support/position_snapshot.h"
 
 namespace varno_fuzz {

@@ -2,6 +2,9 @@
 // rest is the text.  textToMove must only ever answer with a move of the
 // list, and the engine's own text of that move must read back as the same
 // move.
+#include "position/position.h"
+#include "search/newgame.h"
+
 #include "fuzz_support.h"
 
 using namespace varno;

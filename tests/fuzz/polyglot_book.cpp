@@ -7,7 +7,9 @@
 // weighted pick must return one of the moves of positive weight.
 #include "fuzz_support.h"
 
-#include "book/book.h"
+#include "book/polyglot_book.h"
+#include "movegen/movegen.h"
+#include "position/position.h"
 
 using namespace varno;
 using namespace varno_fuzz;

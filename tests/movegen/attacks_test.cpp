@@ -2,6 +2,10 @@
 // positions of random playouts.
 #include <gtest/gtest.h>
 
+#include "movegen/movegen.h"
+#include "position/position.h"
+
+
 #include "movegen_util.h"
 
 using namespace movegen_test;

@@ -1,6 +1,10 @@
 // Capture generation for the quiescence search.
 #include <gtest/gtest.h>
 
+#include "movegen/movegen.h"
+#include "position/position.h"
+
+
 #include "movegen_util.h"
 
 using namespace movegen_test;

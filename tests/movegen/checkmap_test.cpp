@@ -5,6 +5,10 @@
 #include <set>
 #include <string>
 
+#include "movegen/movegen.h"
+#include "position/position.h"
+
+
 #include "movegen_util.h"
 
 using namespace movegen_test;

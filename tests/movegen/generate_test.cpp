@@ -3,6 +3,9 @@
 
 #include <cmath>
 
+#include "position/position.h"
+
+
 #include "movegen_util.h"
 
 using namespace movegen_test;

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "movegen/movegen.h"
+#include "position/position.h"
+
+
 #include "movegen_util.h"
 #include "position/settings.h"
 #include "position_snapshot.h"

@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "movegen/movegen.h"
+#include "position/position.h"
+
+
 #include "movegen_util.h"
 
 using namespace movegen_test;

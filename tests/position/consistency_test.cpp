@@ -6,6 +6,9 @@
 #include <functional>
 #include <string>
 
+#include "position/position.h"
+
+
 #include "position_checks.h"
 #include "test_support.h"
 

@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "movegen/movegen.h"
+#include "position/position.h"
+#include "search/newgame.h"
 #include "position_checks.h"
-#include "search/search.h"
 #include "test_support.h"
 
 using namespace varno;

@@ -2,6 +2,10 @@
 // incremental keys of the position.
 #include <gtest/gtest.h>
 
+#include "movegen/bit_tables.h"
+#include "position/position.h"
+
+
 #include "position_checks.h"
 #include "test_support.h"
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "movegen/movegen.h"
+#include "position/position.h"
 #include "perft_positions.h"
 #include "position_checks.h"
 #include "test_support.h"

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "position_checks.h"
-#include "search/search.h"
+#include "position/position.h"
+#include "search/newgame.h"
 #include "test_support.h"
 
 using namespace varno;

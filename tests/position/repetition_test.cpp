@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <array>
 
+#include "position/position.h"
+
+
 #include "position_checks.h"
 #include "test_support.h"
 

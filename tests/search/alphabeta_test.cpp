@@ -2,7 +2,14 @@
 // entries, table cutoffs, preCut, the mate-distance adjustment, the
 // extension arithmetic, the null move's verification, the check extension
 // and its take-back, and abort handling.
-#include "front/front.h"
+#include "movegen/movegen.h"
+#include "position/position.h"
+#include "position/relaxed_atomic.h"
+#include "search/alphabeta.h"
+#include "search/search_record.h"
+#include "search/threads.h"
+#include "search/timeman.h"
+#include "search/ttable.h"
 #include "search_fixture.h"
 
 using namespace search_test;
@@ -48,10 +55,10 @@ TEST(AlphaBeta, FiftyMoveRuleDraws) {
 TEST(AlphaBeta, BareKingsDrawButKingAndPawnIsSearched) {
     prepareSearch("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
     EXPECT_EQ(search(1024), 0.0f);
-    EXPECT_EQ(varno::moves, 0u);
+    EXPECT_EQ(varno::mainSearch.moves, 0u);
     prepareSearch("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
     EXPECT_GT(search(1024), 0.0f);
-    EXPECT_GT(varno::moves, 0u);
+    EXPECT_GT(varno::mainSearch.moves, 0u);
 }
 
 TEST(AlphaBeta, NoLegalMoveStoresAnAnyDepthExactEntry) {
@@ -67,9 +74,9 @@ TEST(AlphaBeta, NoLegalMoveStoresAnAnyDepthExactEntry) {
         EXPECT_EQ(e->bound, varno::BOUND_EXACT);
         EXPECT_EQ(e->from | e->to, 0);
         // Valid at any depth: a deeper search returns it straight away.
-        const uint64_t before = varno::moves;
+        const uint64_t before = varno::mainSearch.moves;
         EXPECT_EQ(search(4096), c.value);
-        EXPECT_EQ(varno::moves, before);
+        EXPECT_EQ(varno::mainSearch.moves, before);
     }
 }
 
@@ -90,13 +97,13 @@ TEST(AlphaBeta, TableBoundsDecideOrNot) {
     varno::hashStore(P(), 2048, -3.0f, -3.0f, 1.0f, varno::Move{}, false);
     ASSERT_EQ(varno::hashProbe(P())->bound, varno::BOUND_UPPER);
     EXPECT_EQ(search(1024, -2.0f, 2.0f), -3.0f);       // s <= alpha
-    EXPECT_EQ(varno::moves, 0u);
+    EXPECT_EQ(varno::mainSearch.moves, 0u);
     EXPECT_GT(search(512, -4.0f, 128.0f), 5.0f);       // inside the window: searched
     prepareSearch(WHITE_WINS);
     varno::hashStore(P(), 2048, 3.0f, -1.0f, 3.0f, varno::Move{}, false);
     ASSERT_EQ(varno::hashProbe(P())->bound, varno::BOUND_LOWER);
     EXPECT_EQ(search(1024, -2.0f, 2.0f), 3.0f);        // s >= beta
-    EXPECT_EQ(varno::moves, 0u);
+    EXPECT_EQ(varno::mainSearch.moves, 0u);
     // Too shallow for the asked depth: searched.
     EXPECT_GT(search(2304, -2.0f, 2.0f), 3.0f);
 }
@@ -116,7 +123,7 @@ TEST(AlphaBeta, CutoffAboveMateBoundLosesOne) {
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->score, 299 * 64);
     EXPECT_EQ(e->bound, varno::BOUND_LOWER);
-    EXPECT_EQ(varno::moves, 1u);
+    EXPECT_EQ(varno::mainSearch.moves, 1u);
 }
 
 TEST(AlphaBeta, PreCutRefutesBeforeAnyMoveIsMade) {
@@ -129,7 +136,7 @@ TEST(AlphaBeta, PreCutRefutesBeforeAnyMoveIsMade) {
     takeBack();
     // No null move (reduction 0), so nothing at all is made before preCut.
     EXPECT_EQ(alphaBeta(T(), 0, true, -2.5f, 2.5f, 1024), 3.0f);
-    EXPECT_EQ(varno::moves + varno::qMoves, 0u);
+    EXPECT_EQ(varno::mainSearch.moves + varno::mainSearch.qMoves, 0u);
     const HashEntry* e = varno::hashProbe(P());
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->bound, varno::BOUND_LOWER);
@@ -149,19 +156,18 @@ TEST(AlphaBeta, PreCutNeedsValueAtLeastBetaAndEnoughDepth) {
         varno::hashStore(P(), c.childDepth, c.childScore, c.childScore, 2.5f, varno::Move{}, false);
         takeBack();
         alphaBeta(T(), 0, true, -2.5f, 2.5f, c.nodeDepth);
-        EXPECT_GT(varno::moves, 0u) << c.childDepth << " " << c.childScore;
+        EXPECT_GT(varno::mainSearch.moves, 0u) << c.childDepth << " " << c.childScore;
     }
 }
 
 TEST(AlphaBeta, AbortStoresNothing) {
     prepareSearch("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
-    varno::abortSearch = 1;
+    varno::raiseSearchStop();
     search(1536);
     const HashEntry* entries = varno::hashEntries();
     uint64_t written = 0;
     for (uint64_t i = 0; i < varno::hashTable.entryCount; ++i) written += entries[i].empty == 0;
     EXPECT_EQ(written, 0u);
-    varno::abortSearch = 0;
 }
 
 TEST(AlphaBeta, HardTimeLimitAbortsAndReturnsZero) {
@@ -170,8 +176,7 @@ TEST(AlphaBeta, HardTimeLimitAbortsAndReturnsZero) {
     varno::hardTimeLimit = -3000000;       // deadline a second before the start
     // The clock is read at the first or the second node.
     search(512);
-    EXPECT_EQ(varno::abortSearch.load(), 1);
-    varno::abortSearch = 0;
+    EXPECT_TRUE(varno::stopRaised());
     varno::hardTimeLimit = 0;
 }
 
@@ -270,7 +275,7 @@ TEST(AlphaBeta, HorizonMovesBelowBestAreValuedWithoutBeingMade) {
     varno::Move list[varno::MAX_MOVES];
     ASSERT_GT(varno::generateMoves(P(), list) - list, 10);
     EXPECT_GT(search(256), 3.0f);
-    EXPECT_EQ(varno::moves, 1u);
+    EXPECT_EQ(varno::mainSearch.moves, 1u);
 }
 
 TEST(AlphaBeta, LeavesPositionAndRepetitionTableUnchanged) {

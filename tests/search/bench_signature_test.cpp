@@ -5,10 +5,19 @@
 // The same figures are the first lines of "bench/search_bench 6".
 #include <gtest/gtest.h>
 
-#include "book/book.h"
+#include "book/book_file.h"
 #include "eval/eval.h"
-#include "front/front.h"
-#include "search/search.h"
+#include "front/bench.h"
+#include "front/engine_main.h"
+#include "position/position.h"
+#include "position/units.h"
+#include "search/gamelog.h"
+#include "search/iterate.h"
+#include "search/newgame.h"
+#include "search/search_record.h"
+#include "search/thinking.h"
+#include "search/threads.h"
+#include "search/timeman.h"
 #include "test_support.h"
 
 namespace {
@@ -29,15 +38,14 @@ TEST(BenchSignature, NodeCountOfTheFirstBenchPositions) {
     varno::bookDisabled = true;
     varno::postEnabled = false;
     varno::gameLogEnabled = false;
-    varno::expectedMove = varno::Move{};
-    varno::expectedMoveCount = 0;
     varno::softTimeLimit = varno::hardTimeLimit = 0;
 
     uint64_t total = 0;
     for (int i = 0; i < SIGNATURE_POSITIONS; ++i) {
         ASSERT_EQ(varno::setupGameFromFen(varno::BENCH_POSITIONS[i]), varno::SETUP_OK);
+        varno::beginSearch(varno::DEFAULT_ROOT_OPTIONS);
         varno::iterate(SIGNATURE_DEPTH * varno::ONE_PLY);
-        const uint64_t nodes = varno::moves + varno::qMoves;
+        const uint64_t nodes = varno::mainSearch.moves + varno::mainSearch.qMoves;
         EXPECT_EQ(nodes, SIGNATURE_NODES[i]) << "bench position " << i;
         total += nodes;
     }

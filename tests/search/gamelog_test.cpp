@@ -11,7 +11,8 @@
 #include <string>
 
 #include "movegen/movegen.h"
-#include "search/search.h"
+#include "position/position.h"
+#include "search/gamelog.h"
 #include "test_support.h"
 
 using namespace varno;

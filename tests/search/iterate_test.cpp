@@ -4,7 +4,18 @@
 #include <chrono>
 #include <thread>
 
-#include "book/book.h"
+#include "book/book_file.h"
+#include "eval/eval.h"
+#include "front/test_suite.h"
+#include "position/position.h"
+#include "position/relaxed_atomic.h"
+#include "position/units.h"
+#include "search/iterate.h"
+#include "search/newgame.h"
+#include "search/search_record.h"
+#include "search/thinking.h"
+#include "search/threads.h"
+#include "search/timeman.h"
 #include "search_fixture.h"
 
 using namespace search_test;
@@ -17,7 +28,7 @@ constexpr int FULL_DEPTH = 16384;
 void prepareRoot(const char* fen) {
     prepareSearch(fen);
     varno::bookDisabled = true;
-    varno::previousBestScore = 0.0f;
+    varno::mainSearch.previousBestScore = 0.0f;
 }
 
 // One of the moves of the game position, in coordinate notation.
@@ -56,9 +67,9 @@ TEST_P(Mates, FoundWithTheMateDistanceScore) {
     const MateCase& c = GetParam();
     prepareRoot(c.fen);
     iterate(FULL_DEPTH);
-    EXPECT_EQ(coordinate(varno::rootBestMove), c.move);
-    EXPECT_EQ(varno::rootBestScore, c.score);
-    EXPECT_FALSE(varno::abortSearch.load());
+    EXPECT_EQ(coordinate(varno::mainSearch.bestMove), c.move);
+    EXPECT_EQ(varno::mainSearch.bestScore, c.score);
+    EXPECT_FALSE(varno::mainSearch.stopped);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,26 +87,27 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Iterate, MateInOneStopsAfterTheFirstIteration) {
     prepareRoot("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
     iterate(FULL_DEPTH);
-    EXPECT_EQ(varno::iterationDepth, 512);
+    EXPECT_EQ(varno::reportedDepth(&varno::mainSearch), 512);
 }
 
 TEST(Iterate, NoLegalMoveLeavesNoBestMove) {
     for (const char* fen : {"R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"}) {
         prepareRoot(fen);
-        varno::rootBestMove = findMove(fen[0] == 'R' ? "g8h8" : "h8h7");  // stale, illegal
+        varno::mainSearch.bestMove = findMove(fen[0] == 'R' ? "g8h8" : "h8h7");  // stale, illegal
+        varno::beginSearch(varno::DEFAULT_ROOT_OPTIONS);
         iterate(FULL_DEPTH);
-        EXPECT_TRUE(varno::isNoMove(varno::rootBestMove)) << fen;
-        EXPECT_EQ(varno::rootBestScore, -512.0f);
-        EXPECT_EQ(varno::rootMoveCount, 0);
+        EXPECT_TRUE(varno::isNoMove(varno::mainSearch.bestMove)) << fen;
+        EXPECT_EQ(varno::mainSearch.bestScore, -512.0f);
+        EXPECT_EQ(varno::mainSearch.rootMoveCount, 0);
     }
 }
 
 TEST(Iterate, SingleLegalMoveStopsAtDepthTwo) {
     prepareRoot("k7/7p/1Q6/7P/8/8/8/6K1 b - - 0 1");
     const std::string out = captureIterate(FULL_DEPTH);
-    EXPECT_EQ(coordinate(varno::rootBestMove), "h7h6");
-    EXPECT_EQ(varno::iterationDepth, 512);
-    EXPECT_EQ(varno::rootMoveCount, 1);
+    EXPECT_EQ(coordinate(varno::mainSearch.bestMove), "h7h6");
+    EXPECT_EQ(varno::reportedDepth(&varno::mainSearch), 512);
+    EXPECT_EQ(varno::mainSearch.rootMoveCount, 1);
     EXPECT_EQ(lastLine(out).substr(0, 3), " 2 ");
 }
 
@@ -104,9 +116,9 @@ TEST(Iterate, DepthBelowTwoPliesPrintsOneLineAndSearchesNothing) {
     const std::string out = captureIterate(511);
     EXPECT_EQ(lineCount(out), 1) << out;
     EXPECT_EQ(out.substr(0, 3), " 1 ");
-    EXPECT_TRUE(varno::isNoMove(varno::rootBestMove));
-    EXPECT_EQ(varno::iterationDepth, 511);
-    EXPECT_EQ(varno::moves + varno::qMoves, 0u);
+    EXPECT_TRUE(varno::isNoMove(varno::mainSearch.bestMove));
+    EXPECT_EQ(varno::reportedDepth(&varno::mainSearch), 511);
+    EXPECT_EQ(varno::mainSearch.moves + varno::mainSearch.qMoves, 0u);
 }
 
 TEST(Iterate, IllegalPositionIsRefusedSilently) {
@@ -114,7 +126,7 @@ TEST(Iterate, IllegalPositionIsRefusedSilently) {
     prepareRoot("4k3/4R3/8/8/8/8/8/4K3 w - - 0 1");
     const std::string out = captureIterate(FULL_DEPTH);
     EXPECT_EQ(out, "");
-    EXPECT_TRUE(varno::isNoMove(varno::rootBestMove));
+    EXPECT_TRUE(varno::isNoMove(varno::mainSearch.bestMove));
 }
 
 TEST(Iterate, BookMoveIsPlayedWithoutSearchAndWithoutStaleCheckFlag) {
@@ -135,19 +147,19 @@ TEST(Iterate, BookMoveIsPlayedWithoutSearchAndWithoutStaleCheckFlag) {
     varno::book = savedBook;
     varno::bookCount = savedCount;
     varno::bookDisabled = true;
-    EXPECT_EQ(coordinate(varno::rootBestMove), "e2e4");
-    EXPECT_EQ(varno::rootBestMove.checks, 0);
+    EXPECT_EQ(coordinate(varno::mainSearch.bestMove), "e2e4");
+    EXPECT_EQ(varno::mainSearch.bestMove.checks, 0);
     EXPECT_EQ(out, "");
-    EXPECT_EQ(varno::moves + varno::qMoves, 0u);
+    EXPECT_EQ(varno::mainSearch.moves + varno::mainSearch.qMoves, 0u);
 }
 
 TEST(Iterate, MaximumDepthEndsOneBelowTheNextIteration) {
     prepareRoot(varno::START_FEN);
     const std::string out = captureIterate(1024);
-    EXPECT_EQ(varno::iterationDepth, 1279);
+    EXPECT_EQ(varno::reportedDepth(&varno::mainSearch), 1279);
     EXPECT_EQ(lastLine(out).substr(0, 3), " 4 ");
-    EXPECT_FALSE(varno::isNoMove(varno::rootBestMove));
-    EXPECT_EQ(varno::rootMoveCount, 20);
+    EXPECT_FALSE(varno::isNoMove(varno::mainSearch.bestMove));
+    EXPECT_EQ(varno::mainSearch.rootMoveCount, 20);
     // Every line is a thinking line: depths 2, 3 and 4 only.
     for (size_t at = 0; at < out.size(); at = out.find('\n', at) + 1) {
         const std::string depth = out.substr(at, 2);
@@ -175,10 +187,10 @@ TEST(Iterate, FixedDepthSearchIsDeterministicWhateverTheMapsHeld) {
             for (auto& map : P()->checkStamps)
                 for (int32_t& entry : map) entry = 3;
         iterate(1536);
-        nodes[run] = varno::moves + varno::qMoves;
-        positions[run] = varno::Pos + varno::qPos;
-        best[run] = coordinate(varno::rootBestMove);
-        score[run] = varno::rootBestScore;
+        nodes[run] = varno::mainSearch.moves + varno::mainSearch.qMoves;
+        positions[run] = varno::mainSearch.Pos + varno::mainSearch.qPos;
+        best[run] = coordinate(varno::mainSearch.bestMove);
+        score[run] = varno::mainSearch.bestScore;
     }
     EXPECT_GT(nodes[0], 1000u);
     EXPECT_EQ(nodes[0], nodes[1]);
@@ -189,6 +201,8 @@ TEST(Iterate, FixedDepthSearchIsDeterministicWhateverTheMapsHeld) {
 
 TEST(Iterate, TestSuiteRecordsWhenTheExpectedMoveBecameBest) {
     prepareRoot("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+    varno::mainSearch.onBestMove = varno::recordSolution;
+    varno::solutionTime = 0;
     varno::expectedMove = findMove("a1a8");
     varno::hardTimeLimit = 100000000;
     varno::softTimeLimit = 100000000;
@@ -197,6 +211,8 @@ TEST(Iterate, TestSuiteRecordsWhenTheExpectedMoveBecameBest) {
     EXPECT_GT(varno::solutionNodes, 0);
 
     prepareRoot("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+    varno::mainSearch.onBestMove = varno::recordSolution;
+    varno::solutionTime = 0;
     varno::expectedMove = findMove("a1a2");
     varno::hardTimeLimit = 100000000;
     iterate(FULL_DEPTH);
@@ -208,12 +224,12 @@ TEST(Iterate, TestSuiteRecordsWhenTheExpectedMoveBecameBest) {
 
 TEST(Iterate, SoftLimitStopsAfterTheSecondRootMove) {
     prepareRoot(varno::START_FEN);
-    varno::previousBestScore = -1000.0f;      // the score cannot have fallen
+    varno::mainSearch.previousBestScore = -1000.0f;      // the score cannot have fallen
     varno::softTimeLimit = -2000000;          // due at the start of the search
     iterate(FULL_DEPTH);
-    EXPECT_TRUE(varno::abortSearch.load());
-    EXPECT_EQ(varno::iterationDepth, 512);
-    EXPECT_FALSE(varno::isNoMove(varno::rootBestMove));
+    EXPECT_TRUE(varno::mainSearch.stopped);
+    EXPECT_EQ(varno::reportedDepth(&varno::mainSearch), 512);
+    EXPECT_FALSE(varno::isNoMove(varno::mainSearch.bestMove));
     varno::softTimeLimit = 0;
 }
 
@@ -221,11 +237,11 @@ TEST(Iterate, SoftLimitIsIgnoredWhileTheScoreFalls) {
     prepareRoot(varno::START_FEN);
     // Every score of the first iteration counts as fallen.  (The second
     // iteration compares with the first one's score.)
-    varno::previousBestScore = 1000.0f;
+    varno::mainSearch.previousBestScore = 1000.0f;
     varno::softTimeLimit = -2000000;
     iterate(512);
-    EXPECT_FALSE(varno::abortSearch.load());
-    EXPECT_EQ(varno::iterationDepth, 767);
+    EXPECT_FALSE(varno::mainSearch.stopped);
+    EXPECT_EQ(varno::reportedDepth(&varno::mainSearch), 767);
     varno::softTimeLimit = 0;
 }
 
@@ -233,11 +249,11 @@ TEST(Iterate, HardLimitStopsTheSearchWithAMove) {
     prepareRoot(varno::START_FEN);
     varno::hardTimeLimit = -1800000;          // 0.2 s after the start
     iterate(FULL_DEPTH);
-    EXPECT_TRUE(varno::abortSearch.load());
-    EXPECT_FALSE(varno::isNoMove(varno::rootBestMove));
-    EXPECT_LT(varno::iterationDepth, FULL_DEPTH);
+    EXPECT_TRUE(varno::mainSearch.stopped);
+    EXPECT_FALSE(varno::isNoMove(varno::mainSearch.bestMove));
+    EXPECT_LT(varno::reportedDepth(&varno::mainSearch), FULL_DEPTH);
     // Stopped inside an iteration: the score is a real one, never -512.
-    EXPECT_GT(varno::rootBestScore, -128.0f);
+    EXPECT_GT(varno::mainSearch.bestScore, -128.0f);
     varno::hardTimeLimit = 0;
 }
 
@@ -247,10 +263,10 @@ TEST(Iterate, StopBeforeAnyRootMoveReturnsStillPlaysALegalMove) {
     prepareRoot("rnbqkbnr/ppp1pppp/8/8/4p3/2N2N2/PPPP1PPP/R1BQKB1R b KQkq - 1 3");
     varno::hardTimeLimit = -1000000000;
     iterate(FULL_DEPTH);
-    EXPECT_TRUE(varno::abortSearch.load());
-    const std::string best = coordinate(varno::rootBestMove);
+    EXPECT_TRUE(varno::mainSearch.stopped);
+    const std::string best = coordinate(varno::mainSearch.bestMove);
     EXPECT_TRUE(isGameMove(best)) << best;
-    EXPECT_GT(varno::rootBestScore, -128.0f);
+    EXPECT_GT(varno::mainSearch.bestScore, -128.0f);
     varno::hardTimeLimit = 0;
 }
 
@@ -261,8 +277,8 @@ TEST(Iterate, StopBeforeAnyRootMoveReturnsPlaysTheFirstLegalMoveInOrder) {
     prepareRoot("4r1k1/8/8/3q4/8/4N3/8/4K3 w - -");
     varno::hardTimeLimit = -1000000000;
     iterate(FULL_DEPTH);
-    EXPECT_TRUE(varno::abortSearch.load());
-    EXPECT_EQ(coordinate(varno::rootBestMove), "e1e2");   // Kf1 is generated first
+    EXPECT_TRUE(varno::mainSearch.stopped);
+    EXPECT_EQ(coordinate(varno::mainSearch.bestMove), "e1e2");   // Kf1 is generated first
     varno::hardTimeLimit = 0;
 
     // The root search deleted the illegal moves from its list as it went;
@@ -280,13 +296,24 @@ TEST(Iterate, AbortFromAnotherThreadKeepsTheLastBestMove) {
     const varno::UndoEntry* top = varno::position.undoTop;
     std::thread searcher([] { iterate(FULL_DEPTH); });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    varno::abortSearch = 1;
+    varno::raiseSearchStop();
     searcher.join();
-    const std::string best = coordinate(varno::rootBestMove);
+    const std::string best = coordinate(varno::mainSearch.bestMove);
     EXPECT_TRUE(isGameMove(best)) << best;
-    EXPECT_GT(varno::rootBestScore, -128.0f);
+    EXPECT_GT(varno::mainSearch.bestScore, -128.0f);
     EXPECT_EQ(varno::position.undoTop, top);
     EXPECT_EQ(varno::position.sideToMove, 1);
+}
+
+// Black has three rooks against the queen, but White checks for ever:
+// Qe8+ Kh7 Qh5+ Kg8 Qe8+ comes back to the position after the first check.
+// That position is not in the game, only on the search's path, so the draw
+// is seen only when the search marks the positions of its path.
+TEST(Iterate, PerpetualCheckInsideTheTreeIsADraw) {
+    prepareRoot("6k1/6p1/8/8/rrr5/8/8/4Q2K w - - 0 1");
+    iterate(6 * varno::ONE_PLY);
+    EXPECT_EQ(coordinate(varno::mainSearch.bestMove), "e1e8");
+    EXPECT_EQ(varno::mainSearch.bestScore, 0.0f);
 }
 
 }  // namespace

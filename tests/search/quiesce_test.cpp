@@ -2,6 +2,15 @@
 // reserve and a small hand-worked capture tree.
 #include <algorithm>
 
+#include "movegen/movegen.h"
+#include "position/position.h"
+#include "position/relaxed_atomic.h"
+#include "search/alphabeta.h"
+#include "search/quiesce.h"
+#include "search/search_record.h"
+#include "search/threads.h"
+
+
 #include "search_fixture.h"
 
 using namespace search_test;
@@ -23,8 +32,8 @@ TEST(Quiesce, NoCapturesStandsPatOrAlpha) {
         {sp - 2.0f, sp, sp},                // exactly beta still cuts
     };
     for (const Case& c : cases) EXPECT_EQ(quiesce(T(), c.alpha, c.beta), c.expected);
-    EXPECT_EQ(varno::qMoves, 0u);
-    EXPECT_EQ(varno::qPos, 0u);
+    EXPECT_EQ(varno::mainSearch.qMoves, 0u);
+    EXPECT_EQ(varno::mainSearch.qPos, 0u);
 }
 
 TEST(Quiesce, CheckedSideWithoutCapturesStandsPat) {
@@ -45,8 +54,8 @@ TEST(Quiesce, WinsHangingQueenByHandWorkedTree) {
     const float expected = std::max(sp, -childStandPat);
     EXPECT_GT(-childStandPat, sp + 5.0f);
     EXPECT_EQ(quiesce(T(), -128.0f, 128.0f), expected);
-    EXPECT_EQ(varno::qMoves, 1u);
-    EXPECT_GE(varno::qPos, 1u);
+    EXPECT_EQ(varno::mainSearch.qMoves, 1u);
+    EXPECT_GE(varno::mainSearch.qPos, 1u);
     // Never below the static value plus the bonus for White.
     EXPECT_GE(quiesce(T(), -128.0f, 128.0f), sp);
 }
@@ -56,7 +65,7 @@ TEST(Quiesce, CaptureLeavingKingAttackedIsMadeCountedAndIgnored) {
     prepareSearch("4r2k/8/8/1n6/8/8/4B3/4K3 w - - 0 1");
     const float sp = standPat();
     EXPECT_EQ(quiesce(T(), -128.0f, 128.0f), sp);
-    EXPECT_EQ(varno::qMoves, 1u);
+    EXPECT_EQ(varno::mainSearch.qMoves, 1u);
 }
 
 TEST(Quiesce, CaptureThatCannotRaiseBestIsNotMade) {
@@ -64,8 +73,8 @@ TEST(Quiesce, CaptureThatCannotRaiseBestIsNotMade) {
     const float sp = standPat();
     // Rxd5 wins a pawn: worth about one pawn, not ten.
     EXPECT_EQ(quiesce(T(), sp + 10.0f, sp + 20.0f), sp + 10.0f);
-    EXPECT_EQ(varno::qMoves, 0u);
-    EXPECT_EQ(varno::qPos, 1u);
+    EXPECT_EQ(varno::mainSearch.qMoves, 0u);
+    EXPECT_EQ(varno::mainSearch.qPos, 1u);
 }
 
 TEST(Quiesce, NoCaptureAtTheStackReserve) {
@@ -73,7 +82,7 @@ TEST(Quiesce, NoCaptureAtTheStackReserve) {
     P()->depthLimit = P()->undoTop;
     const float sp = standPat();
     EXPECT_EQ(quiesce(T(), -128.0f, 128.0f), sp);
-    EXPECT_EQ(varno::qMoves, 0u);
+    EXPECT_EQ(varno::mainSearch.qMoves, 0u);
 }
 
 // A stop reaches the capture search itself: with the abort flag raised no
@@ -85,21 +94,20 @@ TEST(Quiesce, AStopOrTheNodeLimitEndsTheCaptureTree) {
     prepareSearch(wild);
     const uint64_t key = P()->keys.hashKey;
     const varno::UndoEntry* top = P()->undoTop;
-    varno::abortSearch = 1;
+    varno::raiseSearchStop();
     quiesce(T(), -128.0f, 128.0f);
-    EXPECT_EQ(varno::qMoves, 0u);
+    EXPECT_EQ(varno::mainSearch.qMoves, 0u);
 
     // The limit is tested at every 256th capture made.
     prepareSearch(wild);
-    varno::searchNodeStop = 1000;
+    varno::mainSearch.nodeStop = 1000;
     quiesce(T(), -128.0f, 128.0f);
-    varno::searchNodeStop = UINT64_MAX;
-    EXPECT_GE(varno::qMoves, 1000u);
-    EXPECT_LE(varno::qMoves, 1000u + 256u);
-    EXPECT_EQ(varno::abortSearch.load(), 1);
+    varno::mainSearch.nodeStop = UINT64_MAX;
+    EXPECT_GE(varno::mainSearch.qMoves, 1000u);
+    EXPECT_LE(varno::mainSearch.qMoves, 1000u + 256u);
+    EXPECT_TRUE(varno::stopRaised());
     EXPECT_EQ(P()->keys.hashKey, key);
     EXPECT_EQ(P()->undoTop, top);
-    varno::abortSearch = 0;
 }
 
 TEST(Quiesce, LeavesPositionUnchanged) {

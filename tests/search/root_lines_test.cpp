@@ -7,7 +7,17 @@
 
 #include <tuple>
 
-#include "book/book.h"
+#include "book/book_file.h"
+#include "eval/eval.h"
+#include "movegen/movegen.h"
+#include "position/position.h"
+#include "position/relaxed_atomic.h"
+#include "search/iterate.h"
+#include "search/level_choice.h"
+#include "search/multipv.h"
+#include "search/newgame.h"
+#include "search/search_record.h"
+#include "search/threads.h"
 #include "search_fixture.h"
 
 using namespace search_test;
@@ -30,14 +40,22 @@ varno::Move fakeMove(int from) {
 }
 
 struct RootOptionsGuard {
-    RootOptionsGuard() { varno::rootOptions = varno::DEFAULT_ROOT_OPTIONS; }
-    ~RootOptionsGuard() { varno::rootOptions = varno::DEFAULT_ROOT_OPTIONS; }
+    RootOptionsGuard() { varno::mainSearch.options = varno::DEFAULT_ROOT_OPTIONS; }
+    ~RootOptionsGuard() { varno::mainSearch.options = varno::DEFAULT_ROOT_OPTIONS; }
 };
 
-std::vector<int> rankedFroms() {
+std::vector<int> rankedFroms(const varno::SearchRecord& s) {
     std::vector<int> froms;
-    for (int i = 0; i < varno::rootLineCount; i++) froms.push_back(varno::rootLines[i].move.from / 4);
+    for (int i = 0; i < s.lineCount; i++) froms.push_back(s.lines[i].move.from / 4);
     return froms;
+}
+
+// A record for the lines' own functions, wanting that many lines.
+varno::SearchRecord recordWanting(int lines) {
+    varno::SearchRecord s{};
+    s.options = varno::DEFAULT_ROOT_OPTIONS;
+    s.options.lines = lines;
+    return s;
 }
 
 // --- Ranking ----------------------------------------------------------------------
@@ -62,17 +80,16 @@ class Ranking : public testing::TestWithParam<RankingCase> {};
 
 TEST_P(Ranking, KeepsTheBestLinesInOrder) {
     const RankingCase& c = GetParam();
-    RootOptionsGuard guard;
-    varno::rootOptions.lines = c.lines;
-    varno::startRootLines();
-    varno::beginRootLines();
-    EXPECT_EQ(varno::rootLineThreshold(), -512.0f);
+    // A record of its own, as a search builds it.
+    varno::SearchRecord s = recordWanting(c.lines);
+    varno::beginRootLines(&s);
+    EXPECT_EQ(varno::rootLineThreshold(&s), -512.0f);
     for (const Insertion& in : c.insertions) {
-        ASSERT_GT(in.score, varno::rootLineThreshold()) << "the search inserts only moves above it";
-        EXPECT_EQ(varno::insertRootLine(fakeMove(in.from), in.score, 512), in.rank) << in.from;
-        EXPECT_EQ(varno::rootLineThreshold(), in.threshold) << in.from;
+        ASSERT_GT(in.score, varno::rootLineThreshold(&s)) << "the search inserts only moves above it";
+        EXPECT_EQ(varno::insertRootLine(&s, fakeMove(in.from), in.score, 512), in.rank) << in.from;
+        EXPECT_EQ(varno::rootLineThreshold(&s), in.threshold) << in.from;
     }
-    EXPECT_EQ(rankedFroms(), c.order);
+    EXPECT_EQ(rankedFroms(s), c.order);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,38 +109,36 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RootLines, AllMatesOnlyWhenEveryLineIsOne) {
-    RootOptionsGuard guard;
-    varno::rootOptions.lines = 2;
-    varno::startRootLines();
-    EXPECT_TRUE(varno::rootLinesAllMates()) << "no line: nothing to search deeper for";
-    varno::insertRootLine(fakeMove(1), 511.0f, 512);
-    EXPECT_TRUE(varno::rootLinesAllMates());
-    varno::insertRootLine(fakeMove(2), 128.5f, 512);   // 128 when truncated: no mate
-    EXPECT_FALSE(varno::rootLinesAllMates());
-    EXPECT_EQ(varno::insertRootLine(fakeMove(3), -509.0f, 512), 2) << "below the threshold: no line";
-    EXPECT_EQ(rankedFroms(), (std::vector<int>{1, 2}));
-    varno::beginRootLines();
-    varno::insertRootLine(fakeMove(1), 511.0f, 768);
-    varno::insertRootLine(fakeMove(3), -509.0f, 768);
-    EXPECT_TRUE(varno::rootLinesAllMates());
+    // A record of its own, as a search builds it.
+    varno::SearchRecord s = recordWanting(2);
+    EXPECT_TRUE(varno::rootLinesAllMates(&s)) << "no line: nothing to search deeper for";
+    varno::insertRootLine(&s, fakeMove(1), 511.0f, 512);
+    EXPECT_TRUE(varno::rootLinesAllMates(&s));
+    varno::insertRootLine(&s, fakeMove(2), 128.5f, 512);   // 128 when truncated: no mate
+    EXPECT_FALSE(varno::rootLinesAllMates(&s));
+    EXPECT_EQ(varno::insertRootLine(&s, fakeMove(3), -509.0f, 512), 2) << "below the threshold: no line";
+    EXPECT_EQ(rankedFroms(s), (std::vector<int>{1, 2}));
+    varno::beginRootLines(&s);
+    varno::insertRootLine(&s, fakeMove(1), 511.0f, 768);
+    varno::insertRootLine(&s, fakeMove(3), -509.0f, 768);
+    EXPECT_TRUE(varno::rootLinesAllMates(&s));
 }
 
 // An iteration cut short reports its own lines first, then the last complete
 // iteration's lines of the moves it has not ranked yet.
 TEST(RootLines, FinalLinesFillUpFromTheLastCompleteIteration) {
-    RootOptionsGuard guard;
-    varno::rootOptions.lines = 3;
-    varno::startRootLines();
-    varno::beginRootLines();
-    varno::insertRootLine(fakeMove(1), 0.5f, 512);
-    varno::insertRootLine(fakeMove(2), 0.2f, 512);
-    varno::insertRootLine(fakeMove(3), 0.7f, 512);
-    varno::completeRootLines();
-    varno::beginRootLines();
-    varno::insertRootLine(fakeMove(1), 0.6f, 768);
+    // A record of its own, as a search builds it.
+    varno::SearchRecord s = recordWanting(3);
+    varno::beginRootLines(&s);
+    varno::insertRootLine(&s, fakeMove(1), 0.5f, 512);
+    varno::insertRootLine(&s, fakeMove(2), 0.2f, 512);
+    varno::insertRootLine(&s, fakeMove(3), 0.7f, 512);
+    varno::completeRootLines(&s);
+    varno::beginRootLines(&s);
+    varno::insertRootLine(&s, fakeMove(1), 0.6f, 768);
 
     RootLine lines[varno::MAX_ROOT_LINES];
-    ASSERT_EQ(varno::finalRootLines(lines), 3);
+    ASSERT_EQ(varno::finalRootLines(&s, lines), 3);
     EXPECT_EQ(lines[0].move.from / 4, 1);
     EXPECT_EQ(lines[0].score, 0.6f);
     EXPECT_EQ(lines[0].depth, 768);
@@ -132,8 +147,8 @@ TEST(RootLines, FinalLinesFillUpFromTheLastCompleteIteration) {
     EXPECT_EQ(lines[2].move.from / 4, 2);
 
     // A new search forgets the lines of the last one.
-    varno::startRootLines();
-    EXPECT_EQ(varno::finalRootLines(lines), 0);
+    s = recordWanting(3);
+    EXPECT_EQ(varno::finalRootLines(&s, lines), 0);
 }
 
 // --- The choice of a weaker level ---------------------------------------------------
@@ -192,20 +207,20 @@ TEST(RootLines, LevelRandomIsNotConstant) {
 void prepareRoot(const char* fen) {
     prepareSearch(fen);
     varno::bookDisabled = true;
-    varno::previousBestScore = 0.0f;
+    varno::mainSearch.previousBestScore = 0.0f;
 }
 
 std::vector<RootLine> finalLines() {
     RootLine lines[varno::MAX_ROOT_LINES];
-    const int count = varno::finalRootLines(lines);
+    const int count = varno::finalRootLines(&varno::mainSearch, lines);
     return std::vector<RootLine>(lines, lines + count);
 }
 
 // The lines are distinct legal moves, best first, the first the best move.
 void expectWellFormedLines(const std::vector<RootLine>& lines) {
     ASSERT_FALSE(lines.empty());
-    EXPECT_TRUE(sameMove(lines[0].move, varno::rootBestMove));
-    EXPECT_EQ(lines[0].score, varno::rootBestScore);
+    EXPECT_TRUE(sameMove(lines[0].move, varno::mainSearch.bestMove));
+    EXPECT_EQ(lines[0].score, varno::mainSearch.bestScore);
     std::set<std::string> moves;
     for (size_t i = 0; i < lines.size(); i++) {
         EXPECT_TRUE(varno::moveKeepsKingSafe(P(), lines[i].move)) << coordinate(lines[i].move);
@@ -220,7 +235,7 @@ void expectWellFormedLines(const std::vector<RootLine>& lines) {
 TEST(RootLinesSearch, TheMateFirstThenTheNextBest) {
     RootOptionsGuard guard;
     prepareRoot(BACK_RANK);
-    varno::rootOptions.lines = 3;
+    varno::mainSearch.options.lines = 3;
     iterate(4 * 256);
     const std::vector<RootLine> lines = finalLines();
     ASSERT_EQ(lines.size(), 3u);
@@ -230,7 +245,7 @@ TEST(RootLinesSearch, TheMateFirstThenTheNextBest) {
     // Past the mate the others get an exact score of their own.
     EXPECT_LT(lines[1].score, 128.0f);
     EXPECT_GT(lines[1].score, 1.0f) << "a rook up";
-    EXPECT_EQ(varno::iterationDepth / 256, 4) << "a mate in the first line alone does not end the search";
+    EXPECT_EQ(varno::reportedDepth(&varno::mainSearch) / 256, 4) << "a mate in the first line alone does not end the search";
 }
 
 // More lines than moves: every legal move is a line, the illegal ones none.
@@ -239,12 +254,12 @@ TEST(RootLinesSearch, NoMoreLinesThanLegalMoves) {
     // The king in check from the rook next to it, the pawn in its way:
     // taking the rook is the one legal move.
     prepareRoot("7k/8/8/8/8/8/P7/Kr6 w - -");
-    varno::rootOptions.lines = 5;
+    varno::mainSearch.options.lines = 5;
     iterate(3 * 256);
     const std::vector<RootLine> lines = finalLines();
     EXPECT_EQ(lines.size(), 1u) << "only Kxb1 is legal";
     prepareRoot("7k/8/8/8/8/8/8/K6r w - -");
-    varno::rootOptions.lines = 5;
+    varno::mainSearch.options.lines = 5;
     iterate(3 * 256);
     const std::vector<RootLine> two = finalLines();
     EXPECT_EQ(two.size(), 2u) << "a2 and b2";
@@ -258,10 +273,10 @@ TEST(RootLinesSearch, FirstLineAgreesWithTheSingleLine) {
     for (const char* fen : {BACK_RANK, "8/8/4k3/8/2P5/8/3K4/8 w - -", MIDDLEGAME}) {
         prepareRoot(fen);
         iterate(4 * 256);
-        const std::string single = coordinate(varno::rootBestMove);
-        const float singleScore = varno::rootBestScore;
+        const std::string single = coordinate(varno::mainSearch.bestMove);
+        const float singleScore = varno::mainSearch.bestScore;
         prepareRoot(fen);
-        varno::rootOptions.lines = varno::MAX_ROOT_LINES;
+        varno::mainSearch.options.lines = varno::MAX_ROOT_LINES;
         iterate(4 * 256);
         const std::vector<RootLine> lines = finalLines();
         expectWellFormedLines(lines);
@@ -290,10 +305,10 @@ TEST_P(RestrictedRoot, PlaysOnlyAListedMove) {
     RootOptionsGuard guard;
     prepareRoot(c.fen);
     for (const char* text : c.searchMoves)
-        varno::rootOptions.searchMoves[varno::rootOptions.searchMoveCount++] = findMove(text);
-    varno::rootOptions.lines = varno::MAX_ROOT_LINES;
+        varno::mainSearch.options.searchMoves[varno::mainSearch.options.searchMoveCount++] = findMove(text);
+    varno::mainSearch.options.lines = varno::MAX_ROOT_LINES;
     iterate(4 * 256);
-    EXPECT_EQ(coordinate(varno::rootBestMove), c.best);
+    EXPECT_EQ(coordinate(varno::mainSearch.bestMove), c.best);
     // Every listed move is a line, and nothing else is.
     std::set<std::string> lines, listed(c.searchMoves.begin(), c.searchMoves.end());
     for (const RootLine& line : finalLines()) lines.insert(coordinate(line.move));
@@ -315,11 +330,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RootLinesSearch, OneChosenMoveIsSearchedDeep) {
     RootOptionsGuard guard;
     prepareRoot(MIDDLEGAME);
-    varno::rootOptions.searchMoves[0] = findMove("h2h4");
-    varno::rootOptions.searchMoveCount = 1;
+    varno::mainSearch.options.searchMoves[0] = findMove("h2h4");
+    varno::mainSearch.options.searchMoveCount = 1;
     iterate(5 * 256);
-    EXPECT_EQ(varno::iterationDepth / 256, 5);
-    EXPECT_EQ(varno::rootMoveCount, 1);
+    EXPECT_EQ(varno::reportedDepth(&varno::mainSearch) / 256, 5);
+    EXPECT_EQ(varno::mainSearch.rootMoveCount, 1);
 }
 
 // The book answers only with a listed move; without one, the search does.
@@ -346,11 +361,11 @@ TEST(RootLinesSearch, BookMovesAreRestrictedToo) {
          {std::tuple{"d2d4", "d2d4", false}, std::tuple{"h2h4", "h2h4", true}}) {
         prepareRoot(varno::START_FEN);
         varno::bookDisabled = false;
-        varno::rootOptions.searchMoves[0] = findMove(listed);
-        varno::rootOptions.searchMoveCount = 1;
+        varno::mainSearch.options.searchMoves[0] = findMove(listed);
+        varno::mainSearch.options.searchMoveCount = 1;
         iterate(3 * 256);
-        EXPECT_EQ(coordinate(varno::rootBestMove), played);
-        EXPECT_EQ(varno::moves + varno::qMoves > 0, searched) << listed;
+        EXPECT_EQ(coordinate(varno::mainSearch.bestMove), played);
+        EXPECT_EQ(varno::mainSearch.moves + varno::mainSearch.qMoves > 0, searched) << listed;
     }
     varno::book = savedBook;
     varno::bookCount = savedCount;
@@ -372,26 +387,27 @@ TEST(RootLinesSearch, NodeBudgetStopsTheSearchThere) {
                                               &varno::blackPieceCacheTable})
                 std::memset(t->storage, 0, t->byteSize);
             prepareRoot(MIDDLEGAME);
-            varno::rootOptions.nodeBudget = budget;
+            varno::RootOptions options = varno::DEFAULT_ROOT_OPTIONS;
+            options.nodeBudget = budget;
+            varno::beginSearch(options);
             iterate(FULL_DEPTH);
-            nodes[run] = varno::moves + varno::qMoves;
-            best[run] = coordinate(varno::rootBestMove);
-            EXPECT_TRUE(varno::abortSearch.load());
+            nodes[run] = varno::mainSearch.moves + varno::mainSearch.qMoves;
+            best[run] = coordinate(varno::mainSearch.bestMove);
+            EXPECT_TRUE(varno::mainSearch.stopped);
             EXPECT_GE(nodes[run], budget);
             // Past it only the quiescence search under way goes on (a few
             // thousand nodes at most in this position full of captures).
             EXPECT_LT(nodes[run], budget + 3000);
-            EXPECT_TRUE(varno::moveKeepsKingSafe(P(), varno::rootBestMove)) << best[run];
+            EXPECT_TRUE(varno::moveKeepsKingSafe(P(), varno::mainSearch.bestMove)) << best[run];
         }
         EXPECT_EQ(nodes[0], nodes[1]);
         EXPECT_EQ(best[0], best[1]);
     }
     // Without a budget the same search runs on.
     prepareRoot(MIDDLEGAME);
-    varno::rootOptions.nodeBudget = 0;
     iterate(6 * 256);
-    EXPECT_GT(varno::moves + varno::qMoves, 100000u);
-    EXPECT_FALSE(varno::abortSearch.load());
+    EXPECT_GT(varno::mainSearch.moves + varno::mainSearch.qMoves, 100000u);
+    EXPECT_FALSE(varno::mainSearch.stopped);
 }
 
 // A weaker level plays one of its lines, never one more than the margin
@@ -401,8 +417,8 @@ TEST(RootLinesSearch, WeakerChoiceStaysWithinTheMargin) {
     std::set<std::string> played;
     for (int run = 0; run < 24; run++) {
         prepareRoot(varno::START_FEN);
-        varno::rootOptions.lines = 4;
-        varno::rootOptions.choiceMargin = 0.5f;
+        varno::mainSearch.options.lines = 4;
+        varno::mainSearch.options.choiceMargin = 0.5f;
         iterate(3 * 256);
         const std::vector<RootLine> lines = finalLines();
         ASSERT_EQ(lines.size(), 4u);
@@ -410,11 +426,11 @@ TEST(RootLinesSearch, WeakerChoiceStaysWithinTheMargin) {
         bool amongLines = false;
         for (const RootLine& line : lines) {
             if (line.score > best) best = line.score;
-            amongLines |= sameMove(line.move, varno::rootBestMove);
+            amongLines |= sameMove(line.move, varno::mainSearch.bestMove);
         }
         EXPECT_TRUE(amongLines);
-        EXPECT_GE(varno::rootBestScore, best - 0.5f);
-        played.insert(coordinate(varno::rootBestMove));
+        EXPECT_GE(varno::mainSearch.bestScore, best - 0.5f);
+        played.insert(coordinate(varno::mainSearch.bestMove));
     }
     EXPECT_GT(played.size(), 1u) << "24 searches, always the same move";
 }

@@ -7,16 +7,23 @@
 
 #include <gtest/gtest.h>
 
+#include "eval/eval.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "search/gamelog.h"
+#include "search/iterate.h"
+#include "search/search_record.h"
+#include "search/thinking.h"
+#include "search/threads.h"
+#include "search/timeman.h"
+#include "search/ttable.h"
 #include "test_support.h"
 
 namespace search_test {
 
 inline varno::Position* P() { return &varno::position; }
 // The main search's record, on the game position: what the tests search with.
-inline varno::SearchThread* T() { return &varno::mainSearch; }
+inline varno::SearchRecord* T() { return &varno::mainSearch; }
 
 // Sets up fen and everything alphaBeta and quiesce expect from the root
 // search, without running it.
@@ -28,12 +35,10 @@ inline void prepareSearch(const char* fen) {
     std::memset(pos->checkStamps, 0, sizeof pos->checkStamps);
     pos->whiteCheckStamp = pos->blackCheckStamp = 1;
     varno::hashClear();
-    varno::abortSearch = 0;
     varno::softTimeLimit = varno::hardTimeLimit = 0;
-    varno::startMainSearch();
+    varno::beginSearch(varno::DEFAULT_ROOT_OPTIONS);
     varno::postEnabled = false;
     varno::gameLogEnabled = false;
-    varno::expectedMove = varno::Move{};
 }
 
 // The generated move with the given coordinate text; fails the test if absent.

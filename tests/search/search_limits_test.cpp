@@ -7,6 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "position/position.h"
+#include "search/iterate.h"
+#include "search/search_record.h"
+#include "search/timeman.h"
+
+
 #include "search_fixture.h"
 
 namespace {
@@ -47,7 +53,7 @@ TEST(SearchLimits, FullRepetitionTableDoesNotHangTheSearch) {
         softTimeLimit = hardTimeLimit = 0;
         iterate(4 * 256);
         if (std::memcmp(&before, &pos->repetition, sizeof before) != 0) return 2;
-        return isNoMove(rootBestMove) ? 3 : 0;
+        return isNoMove(mainSearch.bestMove) ? 3 : 0;
     }, 20);
     EXPECT_NE(status, -1) << "the search did not end within 20 s";
     EXPECT_NE(status, 2) << "the search changed the full table";
@@ -72,7 +78,7 @@ TEST(SearchLimits, SearchAboveALongGameStaysInsideTheUndoStack) {
         softTimeLimit = hardTimeLimit = 500000;
         iterate(40 * 256);
         if (pos->undoTop != top || std::memcmp(board, pos->board, sizeof board) != 0) return 2;
-        if (isNoMove(rootBestMove)) return 3;
+        if (isNoMove(mainSearch.bestMove)) return 3;
         return 0;
     }, 60);
     EXPECT_NE(status, -1) << "the search did not end within 60 s";

@@ -8,8 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "eval/eval.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "search/ttable.h"
 
 namespace search_test {
 

@@ -7,10 +7,19 @@
 #include <tuple>
 #include <vector>
 
-#include "book/book.h"
+#include "book/book_file.h"
 #include "eval/eval.h"
-#include "front/front.h"
-#include "search/search.h"
+#include "front/bench.h"
+#include "position/position.h"
+#include "position/units.h"
+#include "search/gamelog.h"
+#include "search/iterate.h"
+#include "search/newgame.h"
+#include "search/search_record.h"
+#include "search/thinking.h"
+#include "search/threads.h"
+#include "search/timeman.h"
+#include "search/ttable.h"
 #include "search_fixture.h"
 #include "small_table_fixture.h"
 #include "test_support.h"
@@ -97,8 +106,6 @@ TEST(TableGenerationsSearch, ResultsEqualThoseOnAClearedTable) {
     bookDisabled = true;
     postEnabled = false;
     gameLogEnabled = false;
-    expectedMove = Move{};
-    expectedMoveCount = 0;
     softTimeLimit = hardTimeLimit = 0;
     const char* const target = BENCH_POSITIONS[3];
     auto freshCaches = [] {
@@ -108,8 +115,9 @@ TEST(TableGenerationsSearch, ResultsEqualThoseOnAClearedTable) {
     auto searchTarget = [&] {
         freshCaches();
         setupGameFromFen(target);
+        beginSearch(DEFAULT_ROOT_OPTIONS);
         iterate(5 * ONE_PLY);
-        return std::make_tuple(moves + qMoves, Pos + qPos, search_test::coordinate(rootBestMove), rootBestScore);
+        return std::make_tuple(mainSearch.moves + mainSearch.qMoves, mainSearch.Pos + mainSearch.qPos, search_test::coordinate(mainSearch.bestMove), mainSearch.bestScore);
     };
     hashClear();
     const auto onCleared = searchTarget();
@@ -118,6 +126,7 @@ TEST(TableGenerationsSearch, ResultsEqualThoseOnAClearedTable) {
         hashGeneration = before;
         for (int i : {0, 1, 3}) {   // the target itself among them
             setupGameFromFen(BENCH_POSITIONS[i]);
+            beginSearch(DEFAULT_ROOT_OPTIONS);
             iterate(5 * ONE_PLY);
         }
         EXPECT_EQ(searchTarget(), onCleared) << before;

@@ -9,9 +9,14 @@
 #include <unistd.h>
 #include <vector>
 
-#include "front/front.h"
 #include "movegen/movegen.h"
-#include "search/search.h"
+#include "position/position.h"
+#include "position/relaxed_atomic.h"
+#include "search/gamelog.h"
+#include "search/thinking.h"
+#include "search/threads.h"
+#include "search/timeman.h"
+#include "search/ttable.h"
 #include "test_support.h"
 
 using namespace varno;
@@ -299,8 +304,8 @@ protected:
         savedFile = gameLogFile;
         varno_test::setupFen(START);
         head = storeLine("e2e4 e7e5 g1f3");
-        moves = 1234000;
-        qMoves = 567;
+        mainSearch.moves = 1234000;
+        mainSearch.qMoves = 567;
         // 12.31 s ago: the time fields read 1231 (cs) and 12.3 (s) unless
         // the test is held up for tens of milliseconds.
         searchStartTime = clockMicros() - 12310000;
@@ -376,8 +381,8 @@ TEST_F(ThinkingLineTest, XboardScoreOfARootWithoutMoves) {
     };
     for (const auto& c : cases) {
         varno_test::setupFen(c.fen);
-        moves = 0;
-        qMoves = 0;
+        mainSearch.moves = 0;
+        mainSearch.qMoves = 0;
         std::string out = captureStdout([&] { printThinking(Move{}, -512.0f, 512); });
         size_t width = std::string(c.expected).find(" T") - 3;
         EXPECT_EQ(withoutTime(out, 4 + width, 8, 1231, 1240), c.expected) << c.fen;

@@ -4,7 +4,16 @@
 #include <chrono>
 #include <thread>
 
-#include "book/book.h"
+#include "book/book_file.h"
+#include "movegen/movegen.h"
+#include "position/position.h"
+#include "position/units.h"
+#include "search/iterate.h"
+#include "search/multipv.h"
+#include "search/search_record.h"
+#include "search/thinking.h"
+#include "search/threads.h"
+#include "search/ttable.h"
 #include "search_fixture.h"
 
 using namespace search_test;
@@ -16,9 +25,9 @@ constexpr const char* MIDDLEGAME =
 
 // Restores the defaults: one thread, plain table entries, no helpers.
 struct ThreadsGuard {
-    ThreadsGuard() { varno::rootOptions = varno::DEFAULT_ROOT_OPTIONS; }
+    ThreadsGuard() { varno::mainSearch.options = varno::DEFAULT_ROOT_OPTIONS; }
     ~ThreadsGuard() {
-        varno::rootOptions = varno::DEFAULT_ROOT_OPTIONS;
+        varno::mainSearch.options = varno::DEFAULT_ROOT_OPTIONS;
         varno::hashChecksData = false;
         varno::keepHelpers(1);
     }
@@ -35,8 +44,8 @@ bool isLegalRootMove(const varno::Move& m) {
 void prepareRoot(const char* fen, int threads) {
     prepareSearch(fen);
     varno::bookDisabled = true;
-    varno::previousBestScore = 0.0f;
-    varno::rootOptions.threads = threads;
+    varno::mainSearch.previousBestScore = 0.0f;
+    varno::mainSearch.options.threads = threads;
 }
 
 // With more than one thread an entry's check is stored XOR-ed with its data:
@@ -109,24 +118,36 @@ TEST(FourThreads, SearchToADepthAndAgain) {
     for (int round = 0; round < 3; ++round) {
         prepareRoot(MIDDLEGAME, 4);
         varno::iterate(7 * varno::ONE_PLY);
-        EXPECT_TRUE(isLegalRootMove(varno::rootBestMove)) << round;
-        EXPECT_EQ(varno::iterationDepth, 8 * varno::ONE_PLY - 1) << round;   // all done
-        EXPECT_FALSE(varno::isMateScore(varno::rootBestScore)) << round;
+        EXPECT_TRUE(isLegalRootMove(varno::mainSearch.bestMove)) << round;
+        EXPECT_EQ(varno::reportedDepth(&varno::mainSearch), 8 * varno::ONE_PLY - 1) << round;   // all done
+        EXPECT_FALSE(varno::isMateScore(varno::mainSearch.bestScore)) << round;
         EXPECT_EQ(varno::searchHelpers(), 3);
-        EXPECT_GT(varno::searchNodes(), varno::moves + varno::qMoves) << round;
+        EXPECT_GT(varno::searchNodes(), varno::mainSearch.moves + varno::mainSearch.qMoves) << round;
     }
     // Fewer threads: the helpers beyond them end.
     varno::keepHelpers(2);
     prepareRoot(MIDDLEGAME, 2);
     varno::iterate(5 * varno::ONE_PLY);
-    EXPECT_TRUE(isLegalRootMove(varno::rootBestMove));
+    EXPECT_TRUE(isLegalRootMove(varno::mainSearch.bestMove));
     EXPECT_EQ(varno::searchHelpers(), 1);
     // One thread: no helper searches, and the nodes are the main search's.
     prepareRoot(MIDDLEGAME, 1);
     varno::iterate(6 * varno::ONE_PLY);
     EXPECT_EQ(varno::searchHelpers(), 0);
-    EXPECT_EQ(varno::searchNodes(), varno::moves + varno::qMoves);
-    EXPECT_TRUE(isLegalRootMove(varno::rootBestMove));
+    EXPECT_EQ(varno::searchNodes(), varno::mainSearch.moves + varno::mainSearch.qMoves);
+    EXPECT_TRUE(isLegalRootMove(varno::mainSearch.bestMove));
+}
+
+// Every search takes its helpers up again: after a second search with two
+// threads, the helper has searched nodes of its own in that search too.
+TEST(TwoThreads, TheHelperSearchesInEverySearch) {
+    ThreadsGuard guard;
+    for (int round = 0; round < 2; ++round) {
+        prepareRoot(MIDDLEGAME, 2);
+        varno::iterate(8 * varno::ONE_PLY);
+    }
+    ASSERT_EQ(varno::searchHelpers(), 1);
+    for (int i = 0; i < varno::searchHelpers(); i++) EXPECT_GT(varno::helperNodes(i), 0u) << i;
 }
 
 // A stop from another thread ends the main search and its helpers: iterate
@@ -136,16 +157,16 @@ TEST(FourThreads, AStopFromAnotherThreadEndsThemAll) {
     prepareRoot(MIDDLEGAME, 4);
     std::thread stopper([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        varno::abortSearch.store(1);
+        varno::raiseSearchStop();
     });
     varno::iterate(64 * varno::ONE_PLY);
     stopper.join();
-    EXPECT_TRUE(isLegalRootMove(varno::rootBestMove));
-    EXPECT_LT(varno::iterationDepth, 64 * varno::ONE_PLY);
+    EXPECT_TRUE(isLegalRootMove(varno::mainSearch.bestMove));
+    EXPECT_LT(varno::reportedDepth(&varno::mainSearch), 64 * varno::ONE_PLY);
     prepareRoot(MIDDLEGAME, 4);
     varno::iterate(4 * varno::ONE_PLY);
-    EXPECT_EQ(varno::iterationDepth, 5 * varno::ONE_PLY - 1);
-    EXPECT_TRUE(isLegalRootMove(varno::rootBestMove));
+    EXPECT_EQ(varno::reportedDepth(&varno::mainSearch), 5 * varno::ONE_PLY - 1);
+    EXPECT_TRUE(isLegalRootMove(varno::mainSearch.bestMove));
 }
 
 // Mates and positions without a move.  A mate in more than one may come
@@ -156,15 +177,15 @@ TEST(FourThreads, MatesAndNoLegalMove) {
     ThreadsGuard guard;
     prepareRoot("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 4);   // Ra8 mates
     varno::iterate(16384);
-    EXPECT_EQ(coordinate(varno::rootBestMove), "a1a8");
-    EXPECT_EQ(varno::rootBestScore, varno::MATE_SCORE);
+    EXPECT_EQ(coordinate(varno::mainSearch.bestMove), "a1a8");
+    EXPECT_EQ(varno::mainSearch.bestScore, varno::MATE_SCORE);
     prepareRoot("2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1", 4);   // in two
     varno::iterate(16384);
-    EXPECT_TRUE(isLegalRootMove(varno::rootBestMove));
-    EXPECT_GT(varno::rootBestScore, varno::MATE_BOUND);
+    EXPECT_TRUE(isLegalRootMove(varno::mainSearch.bestMove));
+    EXPECT_GT(varno::mainSearch.bestScore, varno::MATE_BOUND);
     prepareRoot("R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", 4);   // checkmated
     varno::iterate(16384);
-    EXPECT_TRUE(varno::isNoMove(varno::rootBestMove));
+    EXPECT_TRUE(varno::isNoMove(varno::mainSearch.bestMove));
 }
 
 }  // namespace

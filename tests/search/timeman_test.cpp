@@ -1,8 +1,10 @@
 // Time management: clock resets, the per-move step and the two limits.
 #include <gtest/gtest.h>
 
-#include "front/front.h"
-#include "search/search.h"
+#include "position/relaxed_atomic.h"
+#include "position/settings.h"
+#include "search/threads.h"
+#include "search/timeman.h"
 #include "test_support.h"
 
 using namespace varno;
@@ -166,26 +168,26 @@ TEST_F(ClockTest, NodeTimeCountsTheSearchsNodes) {
     EXPECT_EQ(nodesInTime(-5, 1000), 0u);
     EXPECT_EQ(nodesInTime(INT64_MAX, 1000000000000), 1000000000000000000u);   // capped
 
-    const uint64_t savedMoves = moves, savedQMoves = qMoves;
-    moves = 1000;
-    qMoves = 500;
+    const uint64_t savedMoves = mainSearch.moves, savedQMoves = mainSearch.qMoves;
+    mainSearch.moves = 1000;
+    mainSearch.qMoves = 500;
     searchNodeRate = 1000;
     EXPECT_EQ(searchElapsed(), 1500000);
     hardTimeLimit = 0;
     searchNodeDeadline = 1500;
     EXPECT_FALSE(hardTimeUp());
-    qMoves = 501;
+    mainSearch.qMoves = 501;
     EXPECT_TRUE(hardTimeUp());
     searchNodeDeadline = 0;
     EXPECT_FALSE(hardTimeUp());
     hardTimeLimit = 1;   // 1 µs: past with its allowance only after two seconds of node time
     EXPECT_FALSE(hardTimeUp());
-    moves = 2000000;
+    mainSearch.moves = 2000000;
     EXPECT_TRUE(hardTimeUp());
     hardTimeLimit = 0;
     searchNodeRate = 0;
-    moves = savedMoves;
-    qMoves = savedQMoves;
+    mainSearch.moves = savedMoves;
+    mainSearch.qMoves = savedQMoves;
 }
 
 // On node time the clocks are charged with the node time searched since

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "search/search.h"
+#include "position/position.h"
+#include "search/ttable.h"
 #include "small_table_fixture.h"
 #include "test_support.h"
 

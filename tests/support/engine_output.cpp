@@ -3,6 +3,8 @@
 #include <regex>
 #include <sstream>
 
+
+
 namespace varno_test {
 
 std::vector<Thinking> thinkingLines(const std::string& text) {

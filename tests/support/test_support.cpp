@@ -6,15 +6,16 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "eval/eval.h"
-#include "front/front.h"
+#include "front/engine_main.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "search/newgame.h"
 
 namespace varno_test {
 
@@ -71,9 +72,13 @@ bool startEngineBinary(EngineProcess* engine, const std::string& binary, const s
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) return false;
     std::vector<std::string> words = splitArgs(args);
+    const pid_t parent = getpid();
     pid_t pid = fork();
     if (pid < 0) return false;
     if (pid == 0) {
+        // The engine dies with the test process, however that ends.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
         dup2(in[0], 0);
         dup2(out[1], 1);
         dup2(out[1], 2);
@@ -155,6 +160,19 @@ size_t waitForOutputFrom(EngineProcess* engine, const std::string& needle, size_
     }
 }
 
+bool waitUntil(EngineProcess* engine, const std::function<bool(const std::string&)>& done,
+               double timeoutSeconds) {
+    auto deadline = std::chrono::steady_clock::now() +
+                    std::chrono::milliseconds(static_cast<long>(timeoutSeconds * 1000));
+    while (!done(engine->output)) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) return false;
+        if (!readSome(engine, static_cast<int>(left))) return done(engine->output);
+    }
+    return true;
+}
+
 void collectOutput(EngineProcess* engine, double seconds) {
     auto deadline = std::chrono::steady_clock::now() +
                     std::chrono::milliseconds(static_cast<long>(seconds * 1000));
@@ -179,11 +197,13 @@ int finishEngine(EngineProcess* engine, double timeoutSeconds) {
         if (std::chrono::steady_clock::now() > deadline) {
             kill(engine->pid, SIGKILL);
             waitpid(engine->pid, &status, 0);
+            engine->pid = -1;
             close(engine->fromEngine);
             engine->fromEngine = -1;
             return -1;
         }
     }
+    engine->pid = -1;
     while (readSome(engine, 0)) {
         pollfd p{engine->fromEngine, POLLIN, 0};
         if (poll(&p, 1, 0) <= 0) break;
@@ -191,6 +211,16 @@ int finishEngine(EngineProcess* engine, double timeoutSeconds) {
     close(engine->fromEngine);
     engine->fromEngine = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+EngineProcess::~EngineProcess() {
+    if (toEngine >= 0) close(toEngine);
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        int status;
+        waitpid(pid, &status, 0);
+    }
+    if (fromEngine >= 0) close(fromEngine);
 }
 
 std::string runEngine(const std::string& input, const std::string& args, int* status,

@@ -1,6 +1,7 @@
 // Shared helpers for Varno's tests.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <sys/types.h>
 
@@ -14,7 +15,10 @@ void initEngineOnce();
 // the engine's commands use.
 void setupFen(const char* fen);
 
-// A running varno binary with pipes to its standard input and output.
+// A running varno binary with pipes to its standard input and output.  The
+// engine ends with its test: a test that stops before finishEngine (a failed
+// assertion) kills it when the record goes out of scope, and the engine is
+// killed when the test process dies (ctest's time-out).
 struct EngineProcess {
     pid_t pid = -1;
     int toEngine = -1;
@@ -23,6 +27,10 @@ struct EngineProcess {
     // When not 0, the engine runs under this limit of its address space in
     // bytes (RLIMIT_AS, set in the child before it starts the engine).
     unsigned long long addressSpaceLimit = 0;
+    EngineProcess() = default;
+    EngineProcess(const EngineProcess&) = delete;
+    EngineProcess& operator=(const EngineProcess&) = delete;
+    ~EngineProcess();
 };
 
 // Starts the engine in the current directory (or dir, when given) with the
@@ -41,6 +49,11 @@ bool waitForOutput(EngineProcess* engine, const std::string& needle, double time
 // offset, or std::string::npos after the timeout.
 size_t waitForOutputFrom(EngineProcess* engine, const std::string& needle, size_t from,
                          double timeoutSeconds = 10.0);
+// Reads until done(output) holds or the timeout (seconds) passes; true when
+// it holds.  For what a test can only recognise by looking at the whole
+// output (a thinking line of the ponder search, an exact reply).
+bool waitUntil(EngineProcess* engine, const std::function<bool(const std::string&)>& done,
+               double timeoutSeconds = 30.0);
 // Reads whatever arrives within the given time (to check that nothing does).
 void collectOutput(EngineProcess* engine, double seconds);
 // Closes standard input and waits for the process; returns its exit status
