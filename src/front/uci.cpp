@@ -127,6 +127,7 @@ static void setChess960Option(bool on) {
     settings.chess960 = on ? 1 : 0;
     forgetUciGame();
 }
+static void setAnalyseModeOption(bool on) { uciAnalyseMode = on; }
 
 // A spin option sets a number (a table size in MBytes, a count, a level),
 // a check option a switch, a string option a file name.  The defaults are
@@ -158,6 +159,7 @@ static const UciOption UCI_OPTIONS[] = {
     {"UCI_LimitStrength", UciOptionType::CHECK, 0, 0, 1, nullptr, setLimitStrengthOption, nullptr},
     {"UCI_Elo", UciOptionType::SPIN, LEVEL_ELO_MAX, LEVEL_ELO_MIN, LEVEL_ELO_MAX, setEloOption,
      nullptr, nullptr},
+    {"UCI_AnalyseMode", UciOptionType::CHECK, 0, 0, 1, nullptr, setAnalyseModeOption, nullptr},
     {"UCI_Chess960", UciOptionType::CHECK, 0, 0, 1, nullptr, setChess960Option, nullptr},
 };
 

@@ -31,6 +31,7 @@ void clearPosition() {
     pos->castlingRooks[1] = squareCode(7, 0);
     pos->castlingRooks[2] = squareCode(0, 7);
     pos->castlingRooks[3] = squareCode(7, 7);
+    pos->setupPlyOffset = 0;
 }
 
 void copyPosition(Position* to, const Position* from) {

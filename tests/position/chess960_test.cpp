@@ -314,7 +314,7 @@ TEST_F(Chess960Test, CastlingIsTheKingTakingItsRookInCoordinates) {
     EXPECT_STREQ(moveToCoordinate(castlingMove(KIND_CASTLE_QUEEN), text), "b1a1");
     // The engine's move line and the thinking texts are those of standard
     // chess.
-    EXPECT_STREQ(moveLineText(castlingMove(KIND_CASTLE_KING)), "O-O");
+    EXPECT_STREQ(moveLineText(&position, castlingMove(KIND_CASTLE_KING)), "O-O");
     EXPECT_STREQ(moveToText(castlingMove(KIND_CASTLE_QUEEN)), "0-0-0");
 }
 
