@@ -162,7 +162,7 @@ void handleFinishedSearch() {
             stopSearch();
             return;
         }
-        printf("\nmove %s\n\n", moveLineText(mainSearch.bestMove));
+        printf("\nmove %s\n\n", moveLineText(&position, mainSearch.bestMove));
         const bool mates = mainSearch.bestScore >= MATE_SCORE;
         if (mates) puts("\ncomputer mates");
         playEngineMove();
@@ -176,7 +176,7 @@ void handleFinishedSearch() {
             stopSearch();
             return;
         }
-        printf("move %s\n", moveLineText(mainSearch.bestMove));
+        printf("move %s\n", moveLineText(&position, mainSearch.bestMove));
         playEngineMove();
     }
 }

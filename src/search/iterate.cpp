@@ -153,6 +153,9 @@ Move* searchRoot(SearchRecord* t, Move* first, Move* last) {
                                   : -quiesce(t, -MATE_BOUND, -a);
         pos->sideToMove = side;
         unmakeMove(pos);
+        // A helper leaves at once; the main search goes through the rest
+        // of its list (deleting the illegal moves) as it always has.
+        if (!main && stopRaised()) return last;
 
         if (v > threshold && !stopRaised()) {
             const Move entering = *m;

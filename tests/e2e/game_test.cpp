@@ -231,12 +231,12 @@ TEST_P(SearchEnd, ReportsExactly) {
     EngineProcess engine;
     ASSERT_TRUE(startEngine(&engine));
     sendText(&engine, std::string("setboard ") + GetParam().fen + "\ngo\n");
-    // The search's end may arrive with the reply to "go": the output is
-    // read from just after that reply, not from what had arrived by then.
-    const std::string normalMode = "\nnormal mode on\n\n";
-    size_t from = waitForOutputFrom(&engine, normalMode, 0);
-    ASSERT_NE(from, std::string::npos);
-    from += normalMode.size();
+    // The reply starts right after the mode line, which may arrive in one
+    // read with what follows it.
+    const std::string modeLine = "\nnormal mode on\n\n";
+    const size_t at = waitForOutputFrom(&engine, modeLine, 0);
+    ASSERT_NE(at, std::string::npos) << engine.output;
+    const size_t from = at + modeLine.size();
     const std::regex expected(GetParam().expected);
     waitUntil(&engine, [&](const std::string& out) { return std::regex_match(out.substr(from), expected); });
     // Nothing more comes after the reply.

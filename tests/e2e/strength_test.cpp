@@ -52,7 +52,7 @@ const OptionCase OPTION_CASES[] = {
      "feature ping=1\nfeature setboard=1\nfeature playother=0\nfeature time=1\nfeature draw=0\n"
      "feature sigint=0\nfeature sigterm=0\nfeature reuse=0\nfeature analyze=1\nfeature colors=1\n"
      "feature ics=0\nfeature myname=\"Varno 0.5.1 RW by Quennick [04-04-10]\"\n"
-     "feature variants=\"normal\"\nfeature name=1\nfeature nps=1\n"
+     "feature variants=\"normal,fischerandom\"\nfeature name=1\nfeature nps=1\n"
      "feature smp=1\nfeature memory=1\n"
      "feature option=\"Limit Strength -check 1\"\nfeature option=\"Elo -spin 1234 1100 1900\"\n"
      "feature option=\"Move Overhead -spin 250 0 5000\"\n"

@@ -36,6 +36,7 @@ const char* const UCI_IDENTITY =
     "option name UCI_LimitStrength type check default false\n"
     "option name UCI_Elo type spin default 1900 min 1100 max 1900\n"
     "option name UCI_AnalyseMode type check default false\n"
+    "option name UCI_Chess960 type check default false\n"
     "option name Move Overhead type spin default 10 min 0 max 5000\n"
     "uciok\n";
 
