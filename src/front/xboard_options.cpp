@@ -7,6 +7,7 @@
 
 #include "book/polyglot_book.h"
 #include "front/commands_settings.h"
+#include "front/move_time_guard.h"
 #include "front/number_text.h"
 #include "front/polyglot_option.h"
 #include "front/strength.h"
@@ -34,6 +35,7 @@ int limitStrengthValue() { return strengthLimited ? 1 : 0; }
 void setLimitStrength(int on) { strengthLimited = on != 0; }
 int eloValue() { return strengthElo; }
 void setElo(int elo) { strengthElo = elo; }
+void setMoveOverhead(int ms) { setMoveOverheadMilliseconds(ms); }
 
 #if VARNO_TABLEBASES
 int probeDepthValue() { return tablebaseProbeDepth; }
@@ -46,6 +48,8 @@ void setRule50(int on) { tablebaseRule50 = on != 0; }
 const XboardOption XBOARD_OPTIONS[] = {
     {"Limit Strength", CHECK_OPTION, 0, 1, limitStrengthValue, setLimitStrength, nullptr},
     {"Elo", SPIN_OPTION, LEVEL_ELO_MIN, LEVEL_ELO_MAX, eloValue, setElo, nullptr},
+    {"Move Overhead", SPIN_OPTION, 0, MOVE_OVERHEAD_LARGEST_MS, moveOverheadMilliseconds, setMoveOverhead,
+     nullptr},
     {POLYGLOT_OPTION_NAME, FILE_OPTION, 0, 0, nullptr, nullptr, changePolyglotBook},
 #if VARNO_TABLEBASES
     {"Syzygy Probe Depth", SPIN_OPTION, 1, TABLEBASE_PROBE_DEPTH_MAX, probeDepthValue, setProbeDepth, nullptr},
