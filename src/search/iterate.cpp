@@ -206,7 +206,10 @@ void iterate(int maxDepth, int firstDepth) {
         // last iteration's by the end of the search).
         if (t->options.shownLines > 1) printRootLines(t->lines, t->lineCount);
     }
-    t->stopped = stopRaised();
+    // A search that went through its last depth has not been stopped, even
+    // when a stop (a helper that got there too, a late stop from another
+    // thread) came right after.
+    t->stopped = stopRaised() && !t->depthDone;
     // The main search has ended: the stop ends its helpers too.
     stopHelpers();
     // A helper may have searched deeper through than the main search: its
