@@ -48,7 +48,7 @@ char** moveNowCommand(char** args) {
 // waiting) is dropped before the log of the old game is closed.
 static void leaveGame() {
     if (!isSearchIdle()) engineMovePending.store(false);
-    stopSearchAndDrop();
+    stopSearchLeavingGame();
     if (gameLogEnabled) closeGameLog();
 }
 
@@ -120,9 +120,9 @@ char** resultCommand(char**) {
 // a second "exit" ends the program.
 char** exitCommand(char** args) {
     if (settings.mode != MODE_ANALYZE) return quitCommand(args);
-    settings.mode = MODE_FORCE;
     engineMovePending.store(false);
-    stopSearchAndDrop();
+    stopSearchLeavingGame();
+    settings.mode = MODE_FORCE;
     puts("\nanalysis mode off \n");
     return nullptr;
 }

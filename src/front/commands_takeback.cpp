@@ -28,7 +28,7 @@ static char** takeBack(const char* word, int plies) {
         return nullptr;
     }
     stopPondering();
-    stopSearchAndDrop();
+    stopSearchLeavingGame();
     engineMovePending.store(false);
     for (int i = 0; i < plies; i++) takeBackGameMove();
     refreshGamePosition();

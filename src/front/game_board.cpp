@@ -24,11 +24,13 @@ static PieceList listsBefore[UNDO_ENTRIES][13];
 // The undo stack holds MAX_GAME_PLIES game plies below the room a search
 // needs.  A longer game goes on from its current position set up afresh:
 // the board, side, castling rights and en-passant square stay; the plies
-// before it are forgotten (for repetitions too).
+// before it are forgotten (for repetitions too), but not for the move numbers.
 static Move rebaseGame(Move move) {
     char line[POSITION_LINE_ROOM];
     positionLine(&position, line);
+    const int32_t plies = position.setupPlyOffset + gamePly(&position);
     setupGameFromFen(line);
+    position.setupPlyOffset = plies;   // the moves go on being numbered as before
     for (const Move* m = rootMoves; m < rootMovesEnd; m++)
         if (sameMove(*m, move)) return *m;
     return move;

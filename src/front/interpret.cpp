@@ -1,5 +1,5 @@
 // The command interpreter: every line's words, looked up in the command
-// table in its order; words that are no command are moves.
+// table in its order; words that are no command are moves or unknown.
 #include <cstdio>
 #include <cstring>
 
@@ -116,8 +116,11 @@ static const Command* findCommand(const char* word) {
     return nullptr;
 }
 
-constexpr size_t LONGEST_MOVE_WORD = 6;
-
+// A word that is no command is a move when it reads as one (a castling
+// form, or a text ending in a square); any other word is answered as the
+// xboard protocol answers an unknown command.  A word refused either way
+// ends its line: what follows it on the line was meant with it ("ponder
+// off", "depth 1", "foo e2e4"), and is not run on its own.
 void interpret(char** words) {
     if (startUciIfFirst(words)) return;
     printf("\n");
@@ -128,11 +131,14 @@ void interpret(char** words) {
         if (command != nullptr) {
             if (command->ponder == ENDS_PONDER) stopPondering();
             words = command->run(words);
-        } else if (strlen(word) > LONGEST_MOVE_WORD) {
-            printf("\n%s: unknown command\n\n", word);
-        } else if (*word != '\0') {
+        } else if (*word == '\0') {
+            continue;
+        } else if (!looksLikeMoveText(word)) {
+            printf("\nError (unknown command): %s\n", word);
+            return;
+        } else {
             wordCounter++;
-            handleUserMove(word);
+            if (!handleUserMove(word)) return;
         }
     }
 }

@@ -142,7 +142,7 @@ void stopPondering() {
     if (!ponderState.active) return;
     ponderState.active = false;
     // The search's last line would report on the reply taken back.
-    thinkingSilenced.store(true);
+    silenceThinking();
     stopSearchAndDrop();
     thinkingSilenced.store(false);
     variationLeadShown.store(false);

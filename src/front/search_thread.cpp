@@ -27,6 +27,7 @@
 #include "search/gamelog.h"
 #include "search/iterate.h"
 #include "search/multipv.h"
+#include "search/thinking.h"
 #include "search/threads.h"
 #include "search/timeman.h"
 
@@ -60,14 +61,10 @@ RelaxedAtomic<int32_t> gamePlyLimit = 0;
 static bool moveNowPending = false;
 
 // A ply limit ends the search after the iteration of that many plies; a
-// limit of one is a single iteration of one ply.
+// limit of one ("sd 1", UCI's "go depth 1") is a single iteration of one ply.
 // A Move Now's search is the first iteration alone.
 static void searchGame(bool firstIterationOnly) {
     const int32_t limit = gamePlyLimit;
-    if (limit <= 0 && !firstIterationOnly) {
-        iterate(searchThreadDepth);
-        return;
-    }
     int depth = limit > 0 ? std::min(searchThreadDepth, limit * ONE_PLY) : searchThreadDepth;
     if (firstIterationOnly) depth = std::min(depth, FIRST_ITERATION_DEPTH);
     iterate(depth, std::min(depth, FIRST_ITERATION_DEPTH));
@@ -169,6 +166,13 @@ void stopSearchAndDrop() {
     closeGameLogIfPending();
 }
 
+void stopSearchLeavingGame() {
+    const bool silent = !uciMode && settings.mode == MODE_ANALYZE;
+    if (silent) silenceThinking();
+    stopSearchAndDrop();
+    if (silent) thinkingSilenced.store(false);
+}
+
 void finishSearch() {
     haltSearch(Pending::SEARCH);
     searchFinished.store(false);
@@ -197,7 +201,7 @@ static void wake(const char* logNote, bool moveNow) {
     if (moveNow) moveNowPending = true;
     searchRootPly = gamePly(&position);
     searchRootSide = position.sideToMove;
-    if (!uciMode) analysisSearch = settings.mode == MODE_ANALYZE;
+    analysisSearch = uciMode ? uciAnalysis : settings.mode == MODE_ANALYZE;
     searchFinished.store(false);
     mainSearch.bestMove = Move{};
     snprintf(gameLogNote, sizeof gameLogNote, "%s", logNote != nullptr ? logNote : "");

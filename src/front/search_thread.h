@@ -24,6 +24,12 @@ bool stopSearch();
 // finished result still waiting to be announced: for the commands that
 // change the game or the mode.
 void stopSearchAndDrop();
+// As stopSearchAndDrop, for a command that leaves the game position the
+// search works on (a move, a takeback, a new game or set-up, leaving
+// analysis).  In xboard analyze mode the stopped search prints no further
+// thinking line: the GUI has moved on, and a line about the old position
+// would not fit its board.
+void stopSearchLeavingGame();
 // Ends the search now, a wake-up not taken up yet included (that search
 // starts and is stopped at once, so a book move is still found), and takes
 // its result: for an answer that is due at once (UCI's "bestmove").

@@ -29,6 +29,8 @@ int uciMultiPv = 1;
 uint64_t uciNodeLimit = 0;
 Move uciSearchMoves[MAX_MOVES];
 int uciSearchMoveCount = 0;
+bool uciInfinite = false;
+bool uciAnalyseMode = false;
 bool uciAnalysis = false;
 int searchThreadSetting = 1;
 
@@ -88,6 +90,7 @@ void prepareRootOptions(RootOptions* options) {
         options->choiceMargin = level.choiceMargin;
     }
     options->threads = threadsFor(*options);
+    options->endless = uciMode ? uciInfinite : settings.mode == MODE_ANALYZE;
 }
 
 }  // namespace varno

@@ -26,6 +26,11 @@ extern int uciMultiPv;
 extern uint64_t uciNodeLimit;
 extern Move uciSearchMoves[MAX_MOVES];
 extern int uciSearchMoveCount;
+// A "go" is analysis when it is "infinite" or UCI_AnalyseMode is on: it
+// then skips the book and searches at full strength.  Only "infinite" goes
+// on deepening after a mate or with a single legal move.
+extern bool uciInfinite;
+extern bool uciAnalyseMode;
 extern bool uciAnalysis;
 // The threads of the game's searches (xboard's "cores", UCI's "Threads"),
 // from 1 to MAX_SEARCH_THREADS; each search takes the value in force when

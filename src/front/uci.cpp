@@ -121,6 +121,7 @@ static void setMultiPvOption(int64_t lines) { uciMultiPv = static_cast<int>(line
 static void setThreadsOption(int64_t threads) { searchThreadSetting = static_cast<int>(threads); }
 static void setLimitStrengthOption(bool on) { strengthLimited = on; }
 static void setEloOption(int64_t elo) { strengthElo = static_cast<int>(elo); }
+static void setAnalyseModeOption(bool on) { uciAnalyseMode = on; }
 
 // A spin option sets a number (a table size in MBytes, a count, a level),
 // a check option a switch, a string option a file name.  The defaults are
@@ -152,6 +153,7 @@ static const UciOption UCI_OPTIONS[] = {
     {"UCI_LimitStrength", UciOptionType::CHECK, 0, 0, 1, nullptr, setLimitStrengthOption, nullptr},
     {"UCI_Elo", UciOptionType::SPIN, LEVEL_ELO_MAX, LEVEL_ELO_MIN, LEVEL_ELO_MAX, setEloOption,
      nullptr, nullptr},
+    {"UCI_AnalyseMode", UciOptionType::CHECK, 0, 0, 1, nullptr, setAnalyseModeOption, nullptr},
 };
 
 static void printOptions() {

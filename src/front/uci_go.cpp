@@ -67,7 +67,7 @@ constexpr int64_t LARGEST_COUNT = 1000000000000;
 constexpr int64_t MICROS_PER_MILLI = 1000;
 constexpr int SUDDEN_DEATH_MOVES = 40;   // as "level 0 ..." reads no move count
 constexpr int64_t LARGEST_MOVES_TO_GO = 1000;
-constexpr int SHALLOWEST_DEPTH = 2;      // the first iteration searches two plies
+constexpr int SHALLOWEST_DEPTH = 1;      // one iteration of one ply
 constexpr int DEEPEST_DEPTH = MAX_SEARCH_PLIES;
 
 // --- Answer ---------------------------------------------------------------------
@@ -268,7 +268,8 @@ void uciGoCommand(char** args) {
                                     : DEEPEST_DEPTH * ONE_PLY;
     uciNodeLimit = static_cast<uint64_t>(r.nodes);
     pondering = r.ponder;
-    uciAnalysis = r.infinite;
+    uciInfinite = r.infinite;
+    uciAnalysis = r.infinite || uciAnalyseMode;
     holdResult = r.infinite || r.ponder;
     resultReady = false;
     if (r.ponder) {

@@ -12,7 +12,7 @@
 
 namespace varno {
 
-void handleUserMove(const char* text) {
+bool handleUserMove(const char* text) {
     // While the expected reply is on the board, the game position is the
     // one before it.
     const bool pondering = ponderState.active;
@@ -21,25 +21,26 @@ void handleUserMove(const char* text) {
     Move move;
     if (!textToMove(text, &move, first, last)) {
         printf("\nillegal move: %s\n", text);
-        return;
+        return false;
     }
     if (pondering) {
         if (sameMove(move, ponderState.reply)) {
             ponderHit();
-            return;
+            return true;
         }
         ponderMiss(move);
     } else if (!isSearchIdle() && settings.mode == MODE_NORMAL) {
         // The engine is thinking on its own move: not the opponent's turn.
-        return;
+        return true;
     }
 
-    stopSearchAndDrop();
+    stopSearchLeavingGame();
     playGameMove(move);
     refreshGamePosition();
     timeStep();
     engineMovePending.store(true);
     if (settings.mode != MODE_FORCE) wakeSearch();
+    return true;
 }
 
 }  // namespace varno

@@ -103,6 +103,28 @@ int readEnPassant(const Position* pos, const unsigned char* p) {
     return pawn;
 }
 
+// Past a field and the blanks after it.
+const unsigned char* skipField(const unsigned char* p) {
+    while (*p != 0 && !isBlank(*p)) ++p;
+    return skipBlanks(p);
+}
+
+// The full-move number counts White's moves from 1: the plies before the
+// set-up are twice the moves before it, and one more with Black to move.
+// A field that is no number from 1 to LARGEST_MOVE_NUMBER counts as none.
+constexpr long LARGEST_MOVE_NUMBER = 100000;
+
+int setupPlyOffset(const unsigned char* p, int side) {
+    long number = 0;
+    const unsigned char* digit = p;
+    for (; *digit >= '0' && *digit <= '9'; ++digit) {
+        number = number * 10 + (*digit - '0');
+        if (number > LARGEST_MOVE_NUMBER) return 0;
+    }
+    if (digit == p || number < 1 || (*digit != 0 && !isBlank(*digit))) return 0;
+    return static_cast<int>(2 * (number - 1) + (side < 0 ? 1 : 0));
+}
+
 // A right whose king is not on its own square is dropped; a missing rook
 // is left to the castling generator, which tests the corner.
 int supportedCastling(const Position* pos, int rights) {
@@ -159,7 +181,12 @@ int setupFromFen(const char* fen) {
             pos->castling = readCastling(p);
             while (*p != 0 && !isBlank(*p)) ++p;
             p = skipBlanks(p);
-            if (*p != 0) pos->epSquare = readEnPassant(pos, p);
+            if (*p != 0) {
+                pos->epSquare = readEnPassant(pos, p);
+                p = skipField(p);
+                p = skipField(p);   // the halfmove clock is not read
+                pos->setupPlyOffset = setupPlyOffset(p, pos->sideToMove);
+            }
         }
     }
     pos->castling = supportedCastling(pos, pos->castling);

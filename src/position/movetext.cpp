@@ -1,6 +1,7 @@
-// Moves as text: long algebraic notation for the engine's own moves,
-// coordinate notation for perft and UCI-style output, and the reader that
-// matches whatever a GUI or a person types against a move list.
+// Moves as text: long algebraic notation for the thinking output and the
+// game log, coordinate notation for the engine's move lines, perft and UCI,
+// and the reader that matches whatever a GUI or a person types against a
+// move list.
 #include "position/position.h"
 
 namespace varno {
@@ -91,6 +92,8 @@ int promotionKindOfLetter(char c) {
     }
 }
 
+bool isSquareText(char file, char rank) { return file >= 'a' && file <= 'h' && rank >= '1' && rank <= '8'; }
+
 int pieceOfTypeLetter(char c) {
     switch (c) {
     case 'R': case 'r': return ROOK;
@@ -121,9 +124,8 @@ const char* moveToText(Move move) {
 }
 
 const char* moveLineText(Move move) {
-    if (move.kind == KIND_CASTLE_QUEEN) return "O-O-O";
-    if (move.kind == KIND_CASTLE_KING) return "O-O";
-    return moveToText(move);
+    static char text[8];
+    return moveToCoordinate(move, text);
 }
 
 char* moveToCoordinate(Move move, char* buf) {
@@ -132,6 +134,24 @@ char* moveToCoordinate(Move move, char* buf) {
     if (char promo = promotionLetter(move.kind)) *out++ = static_cast<char>(promo - 'A' + 'a');
     *out = 0;
     return buf;
+}
+
+// The same reduction as textToMove's; only the last three characters kept
+// and their count are needed to tell a castling form or a destination.
+bool looksLikeMoveText(const char* text) {
+    char tail[3] = {0, 0, 0};
+    long n = 0;
+    for (const char* p = text; *p != 0; ++p) {
+        if (!meaningful(*p)) continue;
+        tail[0] = tail[1];
+        tail[1] = tail[2];
+        tail[2] = *p;
+        ++n;
+    }
+    if (n == 2 && castlingKind(tail + 1, 2) >= 0) return true;
+    if (n == 3 && castlingKind(tail, 3) >= 0) return true;
+    if (n >= 2 && isSquareText(tail[1], tail[2])) return true;
+    return n >= 3 && promotionKindOfLetter(tail[2]) >= 0 && isSquareText(tail[0], tail[1]);
 }
 
 // The text is cut down to the characters that can mean something and then

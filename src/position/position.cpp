@@ -25,6 +25,7 @@ void clearPosition() {
     pos->halfmoveClock = 0;
     pos->keys = KeySet{};
     pos->nonPawnMaterial = 0;
+    pos->setupPlyOffset = 0;
 }
 
 void copyPosition(Position* to, const Position* from) {

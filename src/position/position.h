@@ -160,6 +160,9 @@ struct Position {
     int32_t sideToMove;                  // +1 White, -1 Black
     int32_t whiteCheckStamp;
     int32_t blackCheckStamp;
+    // Plies before the set-up, as the FEN's full-move number counts them
+    // (0 when it gives none): the variations are numbered from it.
+    int32_t setupPlyOffset;
 };
 
 // The one game and search record.
@@ -172,6 +175,9 @@ inline int kingSquare(const Position* pos, int side) {
 }
 // Plies played since the last set-up.
 inline int gamePly(const Position* pos) { return static_cast<int>(pos->undoTop - pos->undoStack); }
+// The number of the White move to be made after ply plies since the set-up:
+// counted from the FEN's full-move number, or from 1 when it gives none.
+inline int moveNumberAfter(const Position* pos, int ply) { return (ply + pos->setupPlyOffset) / 2 + 1; }
 
 // --- Set-up and piece primitives -------------------------------------------
 // Results of setupFromFen and setupGameFromFen.  A character that has no
@@ -240,13 +246,17 @@ void requirePositionConsistent(const Position* pos, const char* after);
 // Long algebraic notation (Ng1-f3, e7xd8Q+, 0-0); static buffer, valid until
 // the next call.
 const char* moveToText(Move move);
-// The engine's move as the "move" line announces it: moveToText, except
-// that castling is written with the letter O (O-O, O-O-O), as SAN has it
-// and as every GUI reads it.
+// The engine's move as the xboard "move" line announces it: coordinate
+// notation (e2e4, e7e8q, castling as the king's move e1g1), which every
+// GUI reads; static buffer, valid until the next call.
 const char* moveLineText(Move move);
 // 1 and the move in *out when exactly one move of [first, last) matches the
 // text (coordinate or algebraic notation, castling as O-O, 0-0 or o-o).
 int textToMove(const char* text, Move* out, const Move* first, const Move* last);
+// Whether a word is meant as a move: reduced as textToMove reduces it, a
+// castling form, or a text that ends in a square a1..h8 (a promotion
+// letter may follow it).  Says nothing of whether any move matches.
+bool looksLikeMoveText(const char* text);
 // Coordinate notation (e2e4, e7e8q, e1g1) into buf (>= 6 bytes).
 char* moveToCoordinate(Move move, char* buf);
 

@@ -194,8 +194,11 @@ void iterate(int maxDepth, int firstDepth) {
         t->completedDepth = t->depth;
         iterationCompleted(t->depth);
         // One root move needs no deeper search, unless the moves to search
-        // were chosen (an analysis of one move).
-        if (rootLinesAllMates(t) || (t->rootMoveCount <= 1 && t->options.searchMoveCount == 0)) break;
+        // were chosen (an analysis of one move); an endless analysis goes on
+        // past both.
+        if (!t->options.endless &&
+            (rootLinesAllMates(t) || (t->rootMoveCount <= 1 && t->options.searchMoveCount == 0)))
+            break;
         t->previousBestScore = t->bestScore;
         if (t->depth + ONE_PLY > maxDepth) {
             t->depthDone = true;

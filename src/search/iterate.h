@@ -33,9 +33,9 @@ Move* searchRoot(SearchRecord* s, Move* first, Move* last);
 // [first, last), a root list in the root search's order.  False when none
 // is legal.
 bool firstLegalMove(Position* pos, const Move* first, const Move* last, Move* out);
-// Set by the front end before it wakes a search of analyze mode: analysis
-// searches book positions too, so that a GUI's analysis window shows lines
-// from the first move on.
+// Set by the front end before it wakes a search of analysis (xboard's
+// analyze mode, a UCI analysis): analysis searches book positions too, so
+// that a GUI's analysis window shows lines from the first move on.
 extern RelaxedAtomic<bool> analysisSearch;
 
 }  // namespace varno

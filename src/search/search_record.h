@@ -36,8 +36,12 @@ struct RootOptions {
     int searchMoveCount;       // 0: every root move
     Move searchMoves[MAX_MOVES];
     int threads;               // the main search and its helpers, 1..MAX_SEARCH_THREADS
+    // An analysis that ends only at its depth (or when stopped): a mate or a
+    // single legal move does not end it, so that a client waiting for a
+    // depth gets its line.
+    bool endless;
 };
-constexpr RootOptions DEFAULT_ROOT_OPTIONS = {1, 1, 0, 0.0f, 0, {}, 1};
+constexpr RootOptions DEFAULT_ROOT_OPTIONS = {1, 1, 0, 0.0f, 0, {}, 1, false};
 
 // A ranked root move: its exact score and the depth (1/256 ply) of the
 // iteration that found it.

@@ -1,6 +1,7 @@
 // Thinking output: the xboard thinking line, the game-log line and the
 // principal variation rebuilt from the root move and the table's best moves.
 #include <cstring>
+#include <sched.h>
 
 #include "movegen/movegen.h"
 #include "position/position.h"
@@ -20,6 +21,10 @@ ThinkingReporter thinkingReporter = nullptr;
 VariationLead variationLead = {};
 std::atomic<bool> variationLeadShown{false};
 std::atomic<bool> thinkingSilenced{false};
+// Set while the search thread prints an xboard thinking line: with
+// thinkingSilenced it lets silenceThinking know that no line is half-way
+// out once it returns.
+static std::atomic<bool> thinkingPrinting{false};
 LinesReporter linesReporter = nullptr;
 
 // Work space of the variation walk and printer, used by the one thread
@@ -143,7 +148,7 @@ void variationText(Move head, char* out) {
     while (made < count && text < textLimit) {
         const Move move = variationLine[made];
         const Move* end = generateMoves(pos, variationMoves);
-        if (pos->sideToMove == 1) text += sprintf(text, "%d. ", gamePly(pos) / 2 + 1);
+        if (pos->sideToMove == 1) text += sprintf(text, "%d. ", moveNumberAfter(pos, gamePly(pos)));
         makeMove(pos, move);
         text = writeMoveText(pos, move, variationMoves, end, text);
         pos->sideToMove = -pos->sideToMove;
@@ -183,7 +188,7 @@ static double thinkingScore(Move head, float score) {
 // top of the undo stack, as the search's root keeps it between root moves.
 static char* writeLeadText(Position* pos, bool more, char* out) {
     const int mover = -pos->sideToMove;
-    if (mover == 1) out += sprintf(out, "%d. ", (gamePly(pos) - 1) / 2 + 1);
+    if (mover == 1) out += sprintf(out, "%d. ", moveNumberAfter(pos, gamePly(pos) - 1));
     else out = stpcpy(out, "...");
     // writeMoveText sees the move just made, the mover still to move.
     pos->sideToMove = mover;
@@ -225,10 +230,19 @@ void printThinking(Move head, float score, int depth) {
     const int64_t elapsed = now - thinkingStartTime;
     if (thinkingReporter) {
         thinkingReporter(head, score, depth, now - searchStartTime);
-    } else if (postEnabled && !thinkingSilenced.load()) {
-        printThinkingLine(&position, head, score, depth, elapsed);
+    } else if (postEnabled) {
+        thinkingPrinting.store(true);
+        if (!thinkingSilenced.load()) printThinkingLine(&position, head, score, depth, elapsed);
+        thinkingPrinting.store(false);
     }
     logThinking(score, depth, elapsed);
+}
+
+// Either the search thread has seen the flag, or its line was under way and
+// is out once printing is clear again.
+void silenceThinking() {
+    thinkingSilenced.store(true);
+    while (thinkingPrinting.load()) sched_yield();
 }
 
 void printRootLines(const RootLine* lines, int count) {

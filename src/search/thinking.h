@@ -42,6 +42,10 @@ extern std::atomic<bool> variationLeadShown;
 // stopped because the opponent played another move would report on a
 // position the GUI no longer has.
 extern std::atomic<bool> thinkingSilenced;
+// Sets thinkingSilenced (the main thread, before it stops the search) and
+// waits for a line the search thread is printing to be out, so that no line
+// follows once it returns; clearing the flag is the caller's.
+void silenceThinking();
 // The xboard thinking line alone (no log line), for a search that has
 // ended: after a ponder hit on a finished ponder search it gives the GUI
 // the score and depth of the move it is about to get.

@@ -189,12 +189,12 @@ TEST(BookTool, EnginePlaysFromABuiltBook) {
     varno_test::EngineProcess engine;
     ASSERT_TRUE(varno_test::startEngine(&engine, "", "roundtrip"));
     size_t from = engine.output.size();
-    EXPECT_EQ(engineMoveAfter(&engine, "new\npost\ngo\n"), "e2-e4");
+    EXPECT_EQ(engineMoveAfter(&engine, "new\npost\ngo\n"), "e2e4");
     // A book move is played at once, without thinking lines.
     EXPECT_EQ(engine.output.find("\n 1 ", from), std::string::npos) << engine.output;
     EXPECT_EQ(engine.output.find("\n 2 ", from), std::string::npos) << engine.output;
     std::string reply = engineMoveAfter(&engine, "new\nforce\ne2e4\ngo\n");
-    EXPECT_TRUE(reply == "e7-e5" || reply == "c7-c5") << reply;
+    EXPECT_TRUE(reply == "e7e5" || reply == "c7c5") << reply;
     varno_test::sendText(&engine, "quit\n");
     EXPECT_EQ(varno_test::finishEngine(&engine), 0);
 }
@@ -208,7 +208,7 @@ TEST(BookTool, NobookSearchesAndBookUsesTheBookAgain) {
     EXPECT_TRUE(varno_test::waitForOutput(&engine, "\nnot using opening book\n", 10));
     // It searches: thinking lines, where a book move would have come at once.
     EXPECT_TRUE(varno_test::waitForOutput(&engine, "\n 2 ", 20)) << engine.output;
-    EXPECT_EQ(engineMoveAfter(&engine, "new\nbook\ngo\n"), "a2-a3");
+    EXPECT_EQ(engineMoveAfter(&engine, "new\nbook\ngo\n"), "a2a3");
     varno_test::sendText(&engine, "quit\n");
     varno_test::finishEngine(&engine);
 }
@@ -415,7 +415,7 @@ TEST(ShippedBook, EngineStartedNextToItPlaysABookMove) {
     for (Move* m = list; m < end; ++m) best = std::max(best, m->score);
     std::set<std::string> allowed;
     for (Move* m = list; m < end; ++m)
-        if (m->score >= best - settings.scoreMargin) allowed.insert(moveToText(*m));
+        if (m->score >= best - settings.scoreMargin) allowed.insert(moveLineText(*m));
     ASSERT_FALSE(allowed.empty());
 
     makeBookDir("shipped", readFile(VARNO_SHIPPED_BOOK));

@@ -29,7 +29,7 @@ enum class Then {
     NewGame,        // "new", 1. f3 e5 2. g4 in force mode, "go": mate in one
     NewGameAsSet,   // "new", "go" under the time control the input set
     Here,           // a fast time control, "go" in the position the input set up
-    BookE4,         // as NewGame, and the book's only move e2-e4 is played
+    BookE4,         // as NewGame, and the book's only move e2e4 is played
 };
 
 struct BadInput {
@@ -60,15 +60,15 @@ BadInput bad(const std::string& name, const std::string& input, const std::strin
 std::ostream& operator<<(std::ostream& out, const BadInput& c) { return out << c.name; }
 
 const char* const START_MOVES =
-    "a2-a3 a2-a4 b2-b3 b2-b4 c2-c3 c2-c4 d2-d3 d2-d4 e2-e3 e2-e4 f2-f3 f2-f4 g2-g3 g2-g4 "
-    "h2-h3 h2-h4 Nb1-a3 Nb1-c3 Ng1-f3 Ng1-h3";
+    "a2a3 a2a4 b2b3 b2b4 c2c3 c2c4 d2d3 d2d4 e2e3 e2e4 f2f3 f2f4 g2g3 g2g4 "
+    "h2h3 h2h4 b1a3 b1c3 g1f3 g1h3";
 const char* const KINGS_FEN = "4k3/8/8/8/8/8/8/4K3 w - -";
-const char* const KING_E1_MOVES = "Ke1-d1 Ke1-d2 Ke1-e2 Ke1-f2 Ke1-f1";
+const char* const KING_E1_MOVES = "e1d1 e1d2 e1e2 e1f2 e1f1";
 const char* const ILLEGAL = "tellusererror Illegal position\n";
 
 // Replies as the interpreter prints them (its own newline included).
 std::string illegalMove(const std::string& text) { return "\n\nillegal move: " + text + "\n"; }
-std::string unknownCommand(const std::string& word) { return "\n\n" + word + ": unknown command\n\n"; }
+std::string unknownCommand(const std::string& word) { return "\n\nError (unknown command): " + word + "\n"; }
 std::string usage(const std::string& text) { return "\n\nusage: " + text + "\n\n"; }
 std::string pong(const std::string& text) { return "\n\npong " + text + "\n"; }
 std::string xs(size_t n) { return std::string(n, 'x'); }
@@ -230,7 +230,7 @@ std::vector<BadInput> lineCases() {
     c.push_back(bad("line_253", "ping " + xs(248) + "\n", pong(xs(248) + "\n")));
     // 254 characters are run at once; the newline then ends an empty line.
     c.push_back(bad("line_254", "ping " + xs(249) + "\n", pong(xs(249)) + "\n"));
-    c.push_back(bad("line_255", "ping " + xs(250) + "\n", pong(xs(249)) + illegalMove("x")));
+    c.push_back(bad("line_255", "ping " + xs(250) + "\n", pong(xs(249)) + unknownCommand("x")));
     {
         // 5,000 characters: run in pieces of 254.
         std::string reply = pong(xs(249));
@@ -238,7 +238,7 @@ std::vector<BadInput> lineCases() {
         reply += unknownCommand(xs(174));
         c.push_back(bad("line_5000", "ping " + xs(4995) + "\n", reply));
     }
-    c.push_back(bad("binary_bytes", "\x01\x02\x7f\x80\xfe\xff\n", illegalMove("\x01\x02\x7f\x80\xfe\xff")));
+    c.push_back(bad("binary_bytes", "\x01\x02\x7f\x80\xfe\xff\n", unknownCommand("\x01\x02\x7f\x80\xfe\xff")));
     c.push_back(bad("binary_word", "\xff\xfe\xfd\xfc\xfb\xfa\xf9\xf8\n",
                  unknownCommand("\xff\xfe\xfd\xfc\xfb\xfa\xf9\xf8")));
     // A NUL ends the line's text; the rest of the line is dropped.
@@ -279,10 +279,10 @@ std::vector<BadInput> setboardCases() {
     c.push_back(bad("castling_without_rooks", "setboard 4k3/8/8/8/8/8/8/4K3 w KQkq -\n", "\n", Then::Here,
                  KING_E1_MOVES));
     c.push_back(bad("castling_king_not_home", "setboard 4k3/8/8/8/8/8/P6P/R2K3R w KQ -\n", "\n", Then::Here,
-                 "Ra1-b1 Ra1-c1 Rh1-g1 Rh1-f1 Rh1-e1 a2-a3 a2-a4 h2-h3 h2-h4 "
-                 "Kd1-c1 Kd1-c2 Kd1-d2 Kd1-e2 Kd1-e1"));
+                 "a1b1 a1c1 h1g1 h1f1 h1e1 a2a3 a2a4 h2h3 h2h4 "
+                 "d1c1 d1c2 d1d2 d1e2 d1e1"));
     c.push_back(bad("en_passant_without_pawn", "setboard 4k3/8/8/3P4/8/8/8/4K3 w - e6\n", "\n", Then::Here,
-                 std::string(KING_E1_MOVES) + " d5-d6"));
+                 std::string(KING_E1_MOVES) + " d5d6"));
     {
         // 1,000 characters on one line: the set-up takes the first 254, the
         // rest are words no command knows.
@@ -379,22 +379,29 @@ std::vector<BadInput> argumentCases() {
 
 std::vector<BadInput> moveTextCases() {
     std::vector<BadInput> c;
-    // From the start position (after "new"), texts of one to six characters
-    // that name no move, and a seven-character word.
-    const char* const texts[] = {"e", "x", "e5", "OO", "Nd4", "exd", "e2e5", "E2E4", "0000",
-                                 "e7e8Q", "O-O-O", "e2e4e5", "Ng1-h4"};
+    // From the start position (after "new"), texts that read as moves (a
+    // castling form, or a destination square at the end) but name none, of
+    // any length; and words that do not read as moves, which are unknown
+    // commands.
+    const char* const texts[] = {"e5", "OO", "Nd4", "e2e5", "e7e8Q", "O-O-O", "e2e4e5", "Ng1-h4",
+                                 "e2-e4-e5", "Nb1xc4+!?", "o-o-o", "h1b"};
     int i = 0;
     for (const char* text : texts) {
         char name[40];
         snprintf(name, sizeof name, "move_text_%zu_%d", strlen(text), i++);
         c.push_back(bad(name, std::string("new\n") + text + "\n", afterNew(illegalMove(text))));
     }
-    c.push_back(bad("move_text_7", "new\ne2-e4-e\n", afterNew(unknownCommand("e2-e4-e"))));
+    const char* const others[] = {"e", "x", "exd", "E2E4", "0000", "e2-e4-e", "e9", "i4", "e4k", "O-0"};
+    for (const char* word : others) {
+        char name[40];
+        snprintf(name, sizeof name, "unknown_word_%zu_%d", strlen(word), i++);
+        c.push_back(bad(name, std::string("new\n") + word + "\n", afterNew(unknownCommand(word))));
+    }
     // Moves that would leave the mover's king in check: a pinned piece, the
     // king stepping along the checking rook's rank, a check ignored.
-    const std::string kingOutOfCheck = "Ke1-d2 Ke1-e2 Ke1-f2";
+    const std::string kingOutOfCheck = "e1d2 e1e2 e1f2";
     c.push_back(bad("move_of_a_pinned_piece", "setboard 4r2k/8/8/8/8/8/4B3/4K3 w - -\ne2d3\n",
-                    "\n" + illegalMove("e2d3"), Then::Here, "Ke1-d1 Ke1-d2 Ke1-f1 Ke1-f2"));
+                    "\n" + illegalMove("e2d3"), Then::Here, "e1d1 e1d2 e1f1 e1f2"));
     c.push_back(bad("king_move_into_check", "setboard 4k3/8/8/8/8/8/8/r3K3 w - -\ne1f1\n",
                     "\n" + illegalMove("e1f1"), Then::Here, kingOutOfCheck));
     c.push_back(bad("check_ignored", "setboard 4k3/8/8/8/8/8/P7/r3K3 w - -\na2a3\n",
@@ -561,12 +568,12 @@ TEST_P(BadInputTest, RepliesThenStillPlays) {
     case Then::NewGame:
         // The search ends as soon as it has seen the mate.
         sendText(&engine, "new\nforce\nf2f3\ne7e5\ng2g4\ngo\n");
-        legal = {"Qd8-h4"};
+        legal = {"d8h4"};
         break;
     case Then::NewGameAsSet: sendText(&engine, "new\ngo\n"); break;
     case Then::BookE4:
         sendText(&engine, std::string("new\n") + fast + "go\n");
-        legal = {"e2-e4"};
+        legal = {"e2e4"};
         break;
     case Then::Here:
         sendText(&engine, std::string(fast) + "go\n");

@@ -15,7 +15,6 @@ using namespace varno_test;
 namespace {
 
 // The engine's move text: long algebraic notation, castling with the letter O.
-const std::regex MOVE_TEXT("(O-O|O-O-O|[KQRBN]?[a-h][1-8][-x][a-h][1-8][QRBN]?)\\+?");
 // A thinking line: depth, score, centiseconds, nodes, variation.
 const std::regex THINKING_LINE("(^|\n) ?\\d+ +-?\\d+ +\\d+ +\\d+ [^\n]*\n");
 
@@ -93,7 +92,7 @@ TEST(Game, EveryOpponentMoveIsAnsweredWithALegalMoveAndThinking) {
         playInCopy(move);
         size_t from = engine.output.size();
         std::string reply = nextEngineMove(&engine, &from, 20);
-        ASSERT_TRUE(std::regex_match(reply, MOVE_TEXT)) << engine.output;
+        ASSERT_TRUE(isMoveLineText(reply)) << engine.output;
         // A legal move of the position it answers, with a check mark only
         // when it gives check.
         ASSERT_TRUE(findLegalMoveOfCopy(reply, &move)) << reply << " is not legal\n" << engine.output;
@@ -145,7 +144,7 @@ TEST(Game, GoDuringAnalysisStartsATimedSearchOfTheEnginesMove) {
         size_t from = engine.output.size();
         const size_t restart = waitForOutputFrom(&engine, "\n 2 ", from, 30);
         std::string move = nextEngineMove(&engine, &from, 30);
-        EXPECT_TRUE(std::regex_match(move, MOVE_TEXT)) << go << engine.output.substr(from);
+        EXPECT_TRUE(isMoveLineText(move)) << go << engine.output.substr(from);
         EXPECT_LT(restart, from) << go << engine.output;
         sendText(&engine, "quit\n");
         EXPECT_EQ(finishEngine(&engine), 0);
@@ -191,7 +190,7 @@ TEST(Game, AutoplayPlaysOneMovePerCommandUntilTheGameEnds) {
         played++;
         // Autoplay writes "move %s\n" without the blank lines of normal play.
         size_t end = waitForOutputFrom(&engine, "\n", moveAt, 5);
-        EXPECT_TRUE(std::regex_match(engine.output.substr(moveAt + 5, end - moveAt - 5), MOVE_TEXT));
+        EXPECT_TRUE(isMoveLineText(engine.output.substr(moveAt + 5, end - moveAt - 5)));
         EXPECT_EQ(engine.output[moveAt - 1], '\n');
         collectOutput(&engine, 0.15);
         if (engine.output.find("game has ended.", from) != std::string::npos) break;
@@ -214,9 +213,9 @@ void PrintTo(const SearchEndCase& c, std::ostream* os) { *os << c.name; }
 // Every end of the game is followed by its result, as clients wait for it.
 const SearchEndCase SEARCH_END_CASES[] = {
     {"MateInOneIsAnnounced", "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - -",
-     "\nmove Ra1-a8\\+?\n\n\ncomputer mates\n1-0 \\{White mates\\}\n"},
+     "\nmove a1a8\n\n\ncomputer mates\n1-0 \\{White mates\\}\n"},
     {"BlacksMateInOneIsAnnounced", "3r2k1/8/8/8/8/8/5PPP/6K1 b - -",
-     "\nmove Rd8-d1\\+?\n\n\ncomputer mates\n0-1 \\{Black mates\\}\n"},
+     "\nmove d8d1\n\n\ncomputer mates\n0-1 \\{Black mates\\}\n"},
     {"MateInTwoIsNotAnnounced", "k7/8/2K5/8/8/8/8/7R w - -", "\nmove [^\n]+\n\n"},
     {"CheckmatedSideEndsTheGame", "R5k1/5ppp/8/8/8/8/5PPP/6K1 b - -",
      "\ngame has ended.\n1-0 \\{White mates\\}\n"},

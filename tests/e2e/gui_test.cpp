@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -84,7 +85,22 @@ TEST(GnomeChess, PlaysBlackAfterAStartWithoutNew) {
     const std::string reply = replyUpToMove(&engine, "xboard\nrandom\neasy\nsd 1\nforce\ne2e4\ngo\n");
     EXPECT_EQ(START + reply,
               START + "\n\nfeature done=0\n\n" + "\n" + "\n\nponder off\n\n" + "\n\ndepth set to 1\n\n" +
-                  "\n\nforce mode on\n\n" + "\n" + "\n\nnormal mode on\n\n" + "\nmove d7-d5\n\n");
+                  "\n\nforce mode on\n\n" + "\n" + "\n\nnormal mode on\n\n" + "\nmove d7d5\n\n");
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+// DreamChess 0.3 at level 1 (its engine log): "sd 1" and its own "depth 1",
+// which is no command, then the user's moves.  The engine's replies come
+// in coordinates, which is all DreamChess reads: 1. e4 d5 2. exd5 Qxd5.
+TEST(DreamChess, PlaysItsMovesInCoordinates) {
+    const fs::path dir = freshDir("dreamchess_start");
+    EngineProcess engine;
+    ASSERT_TRUE(startEngine(&engine, "", dir.string()));
+    std::string reply = replyUpToMove(&engine, "xboard\nnew\nrandom\nsd 1\ndepth 1\ne2e4\n");
+    EXPECT_EQ(START + reply, START + "\n\nfeature done=0\n\n" + "\n" + "\n" + "\n\ndepth set to 1\n\n" +
+                                 "\n\nError (unknown command): depth\n" + "\n" + "\nmove d7d5\n\n");
+    EXPECT_EQ(replyUpToMove(&engine, "e4d5\n"), "\n\nmove d8d5\n\n");
     sendText(&engine, "quit\n");
     EXPECT_EQ(finishEngine(&engine), 0);
 }
@@ -114,17 +130,30 @@ void PrintTo(const CastlingCase& c, std::ostream* os) { *os << c.name; }
 const char* const CASTLING_FEN = "r3k2r/pppq1ppp/2npbn2/2b1p3/2B1P3/2NPBN2/PPPQ1PPP/R3K2R ";
 
 const CastlingCase CASTLING_CASES[] = {
-    {"WhiteKingSide", "w KQkq -", "e1g1", "go", "\n\nnormal mode on\n\n\nmove O-O\n\n"},
-    {"WhiteQueenSide", "w KQkq -", "e1c1", "go", "\n\nnormal mode on\n\n\nmove O-O-O\n\n"},
-    {"BlackKingSide", "b KQkq -", "e8g8", "go", "\n\nnormal mode on\n\n\nmove O-O\n\n"},
-    {"AutoplayBlackQueenSide", "b KQkq -", "e8c8", "auto", "\n\nautoplay mode on\n\nmove O-O-O\n"},
+    {"WhiteKingSide", "w KQkq -", "e1g1", "go", "\n\nnormal mode on\n\n\nmove e1g1\n\n"},
+    {"WhiteQueenSide", "w KQkq -", "e1c1", "go", "\n\nnormal mode on\n\n\nmove e1c1\n\n"},
+    {"BlackKingSide", "b KQkq -", "e8g8", "go", "\n\nnormal mode on\n\n\nmove e8g8\n\n"},
+    {"AutoplayBlackQueenSide", "b KQkq -", "e8c8", "auto", "\n\nautoplay mode on\n\nmove e8c8\n"},
+};
+
+// Other moves in coordinate notation too: promotions with the piece's
+// letter in lower case, an en-passant capture as the pawn's move, a mate
+// without a check mark.
+const CastlingCase OTHER_MOVE_CASES[] = {
+    {"Promotion", "8/4P3/8/8/8/8/k7/7K w - -", "e7e8q", "go", "\n\nnormal mode on\n\n\nmove e7e8q\n\n"},
+    {"UnderPromotion", "8/4P3/8/8/8/8/k7/7K w - -", "e7e8n", "go", "\n\nnormal mode on\n\n\nmove e7e8n\n\n"},
+    {"BlackCaptureAndPromotion", "7k/8/8/8/8/8/1p6/R6K b - -", "b2a1r", "go",
+     "\n\nnormal mode on\n\n\nmove b2a1r\n\n"},
+    {"EnPassant", "4k3/8/8/3pP3/8/8/8/4K3 w - d6", "e5d6", "go", "\n\nnormal mode on\n\n\nmove e5d6\n\n"},
+    {"Mate", "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - -", "a1a8", "auto", "\n\nautoplay mode on\n\nmove a1a8\n"},
 };
 
 class Castling : public ::testing::TestWithParam<CastlingCase> {};
 
-// gnome-chess refuses "0-0" ("Engine's move 0-0 is illegal!"): the move
-// lines write castling with the letter O, as SAN does.
-TEST_P(Castling, IsAnnouncedWithTheLetterO) {
+// gnome-chess refuses "0-0" ("Engine's move 0-0 is illegal!") and
+// DreamChess reads only coordinates: the move lines write castling as the
+// king's two-square move.
+TEST_P(Castling, IsAnnouncedAsTheKingsMove) {
     const CastlingCase& c = GetParam();
     const std::string fen = std::string(CASTLING_FEN) + c.fen;
     const fs::path dir = freshDir(std::string("castling_") + c.name);
@@ -144,6 +173,28 @@ TEST_P(Castling, IsAnnouncedWithTheLetterO) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MoveLine, Castling, ::testing::ValuesIn(CASTLING_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The same set-up with a whole FEN in the case.
+class OtherMoves : public ::testing::TestWithParam<CastlingCase> {};
+
+TEST_P(OtherMoves, AreAnnouncedInCoordinates) {
+    const CastlingCase& c = GetParam();
+    const fs::path dir = freshDir(std::string("move_line_") + c.name);
+    writeBook(dir / "openings.bin", bookFile(c.fen, {c.bookMove}));
+    EngineProcess engine;
+    ASSERT_TRUE(startEngine(&engine, "", dir.string()));
+    sendText(&engine, std::string("setboard ") + c.fen + "\n" + c.command + "\n");
+    size_t at = waitForOutputFrom(&engine, "move ", START.size());
+    ASSERT_NE(at, std::string::npos) << engine.output;
+    ASSERT_NE(waitForOutputFrom(&engine, "\n", at), std::string::npos);
+    collectOutput(&engine, 0.1);
+    EXPECT_EQ(engine.output.substr(0, START.size() + 1 + strlen(c.reply)), START + "\n" + c.reply);
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(MoveLine, OtherMoves, ::testing::ValuesIn(OTHER_MOVE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- Analysis in book positions ------------------------------------------------
@@ -168,7 +219,7 @@ TEST(XBoardAnalysis, ShowsLinesInBookPositions) {
     ASSERT_NE(waitForOutputFrom(&engine, " ...", from), std::string::npos) << engine.output.substr(from);
     sendText(&engine, "exit\nforce\nnew\ngo\n");
     from = engine.output.find("\nanalysis mode off \n\n");
-    ASSERT_TRUE(waitForOutput(&engine, "\nmove e2-e4\n\n")) << engine.output;
+    ASSERT_TRUE(waitForOutput(&engine, "\nmove e2e4\n\n")) << engine.output;
     from = engine.output.find("\nanalysis mode off \n\n");
     ASSERT_NE(from, std::string::npos);
     // After the analysis has stopped: no thinking line before the book move.
@@ -273,7 +324,7 @@ TEST(MoveNow, WhenNotThinkingIsGo) {
     EngineProcess engine;
     ASSERT_TRUE(startEngine(&engine));
     std::string reply = replyUpToMove(&engine, std::string("setboard ") + MIDDLEGAME + "\nforce\nsd 1\n?\n");
-    EXPECT_EQ(reply, "\n\n\nforce mode on\n\n\n\ndepth set to 1\n\n\n\nnormal mode on\n\n\nmove Bc8-g4\n\n");
+    EXPECT_EQ(reply, "\n\n\nforce mode on\n\n\n\ndepth set to 1\n\n\n\nnormal mode on\n\n\nmove c8g4\n\n");
     sendText(&engine, "quit\n");
     EXPECT_EQ(finishEngine(&engine), 0);
 }
@@ -423,8 +474,8 @@ TEST(PyChess, AnswersTheFirstMoveOfAGame) {
     // (sanitizer) build may be stopped before its first root move and play
     // the first legal move instead: the lines' figures vary, their form not.
     const std::string search = reply.substr(replies.size());
-    static const std::regex form("( 1 +-?\\d+ +\\d+ +\\d+ \\.\\.\\.[a-h][56]\\n)+\nmove ([a-h])7-\\2[56]\n\n|"
-                                 "( 1 +-?\\d+ +\\d+ +\\d+ \\.\\.\\.N[a-h][1-8]\\n)+\nmove N[bg]8-[a-h]6\n\n");
+    static const std::regex form("( 1 +-?\\d+ +\\d+ +\\d+ \\.\\.\\.[a-h][56]\\n)+\nmove ([a-h])7\\2[56]\n\n|"
+                                 "( 1 +-?\\d+ +\\d+ +\\d+ \\.\\.\\.N[a-h][1-8]\\n)+\nmove [bg]8[a-h]6\n\n");
     EXPECT_TRUE(std::regex_match(search, form)) << search;
     sendText(&engine, "quit\n");
     EXPECT_EQ(finishEngine(&engine), 0);
@@ -508,3 +559,339 @@ TEST(TwoEngines, EachGameLogIsANewFile) {
 }
 
 }  // namespace
+
+// --- UCI analysis in book positions ----------------------------------------------
+
+struct UciAnalysisCase {
+    const char* name;
+    const char* lines;   // up to and with the "go"
+    bool searches;       // info lines until "stop"; otherwise the book's move at once
+};
+
+void PrintTo(const UciAnalysisCase& c, std::ostream* os) { *os << c.name; }
+
+// What Scid 4.7.4 and ChessX 1.4.6 send to start their analysis of the start
+// position (their engine logs).  ChessX with its Move Interval at a time
+// asks for a timed move with UCI_AnalyseMode off: that is a move of a game.
+const UciAnalysisCase UCI_ANALYSIS_CASES[] = {
+    {"Scid", "uci\nposition startpos moves\ngo infinite\n", true},
+    {"ChessX",
+     "uci\nisready\nstop\nucinewgame\nisready\nsetoption name MultiPV value 1\n"
+     "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n"
+     "setoption name UCI_AnalyseMode value true\ngo infinite\n",
+     true},
+    {"ChessXMoveInterval",
+     "uci\nisready\nstop\nucinewgame\nisready\nsetoption name MultiPV value 1\n"
+     "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n"
+     "setoption name UCI_AnalyseMode value false\ngo movetime 3000\n",
+     false},
+};
+
+class UciAnalysisInBook : public ::testing::TestWithParam<UciAnalysisCase> {};
+
+// The start position is in the book: an analysis shows lines from the first
+// depth on, and "stop" answers with the best move of the lines.
+TEST_P(UciAnalysisInBook, SearchesOrPlaysTheBook) {
+    const UciAnalysisCase& c = GetParam();
+    const fs::path dir = freshDir(std::string("uci_analysis_in_book_") + c.name);
+    writeBook(dir / "openings.bin", bookFile(START_FEN, {"e2e4"}));
+    EngineProcess engine;
+    ASSERT_TRUE(startEngine(&engine, "", dir.string()));
+    sendText(&engine, c.lines);
+    ASSERT_TRUE(waitForOutput(&engine, "uciok\n"));
+    const size_t from = engine.output.find("uciok\n") + 6;
+    if (c.searches) {
+        ASSERT_NE(waitForOutputFrom(&engine, "info depth 4 ", from), std::string::npos) << engine.output.substr(from);
+        EXPECT_EQ(engine.output.find("info depth 2 ", from), engine.output.find("info ", from))
+            << engine.output.substr(from);
+        EXPECT_EQ(engine.output.find("bestmove", from), std::string::npos) << engine.output.substr(from);
+        sendText(&engine, "stop\n");
+    }
+    const size_t best = waitForOutputFrom(&engine, "bestmove ", from);
+    ASSERT_NE(best, std::string::npos) << engine.output.substr(from);
+    if (!c.searches) {
+        EXPECT_EQ(engine.output.substr(best, 14), "bestmove e2e4\n") << engine.output.substr(from);
+        EXPECT_EQ(engine.output.find("info ", from), std::string::npos) << engine.output.substr(from);
+    }
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gui, UciAnalysisInBook, ::testing::ValuesIn(UCI_ANALYSIS_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// python-chess's analyse(board, Limit(depth=4), multipv=3) and then
+// play(board, Limit(depth=3)), as its debug log shows them: UCI_AnalyseMode
+// on for the analysis, off again for the game.  The analysis of the start
+// position reports three lines at every depth; the game's move comes from
+// the book.
+TEST(UciAnalysis, AnalyseModeSearchesTheBookAndPlayKeepsIt) {
+    const fs::path dir = freshDir("uci_analyse_mode");
+    writeBook(dir / "openings.bin", bookFile(START_FEN, {"e2e4"}));
+    EngineProcess engine;
+    ASSERT_TRUE(startEngine(&engine, "", dir.string()));
+    sendText(&engine, "uci\nsetoption name Ponder value false\nsetoption name UCI_AnalyseMode value true\n"
+                      "setoption name MultiPV value 3\nucinewgame\nisready\nposition startpos\ngo depth 4\n");
+    ASSERT_TRUE(waitForOutput(&engine, "readyok\n"));
+    const size_t from = engine.output.find("readyok\n") + 8;
+    const size_t best = waitForOutputFrom(&engine, "bestmove ", from);
+    ASSERT_NE(best, std::string::npos) << engine.output.substr(from);
+    const std::string analysis = engine.output.substr(from, best - from);
+    for (const char* line : {"info depth 4 multipv 1 ", "info depth 4 multipv 2 ", "info depth 4 multipv 3 "})
+        EXPECT_NE(analysis.find(line), std::string::npos) << line << "\n" << analysis;
+    EXPECT_EQ(analysis.find("info depth 5 "), std::string::npos) << analysis;
+    sendText(&engine, "setoption name UCI_AnalyseMode value false\nsetoption name MultiPV value 1\n"
+                      "position startpos\ngo depth 3\n");
+    const size_t played = waitForOutputFrom(&engine, "bestmove ", best + 9);
+    ASSERT_NE(played, std::string::npos) << engine.output.substr(best);
+    const size_t lineEnd = engine.output.find('\n', best);
+    EXPECT_EQ(engine.output.substr(lineEnd + 1, 13), "bestmove e2e4") << engine.output.substr(best);
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+// --- Analysis that waits for its depth ------------------------------------------
+
+// A mate in two (1. Kc7 and 2. Ra1#, or 2. Rh8# after 1. Kb6) and a single
+// legal move (1. Kxg2).
+const char* const MATE_IN_TWO = "k7/8/2K5/8/8/8/8/7R w - - 0 1";
+const char* const SINGLE_MOVE = "7k/8/8/8/8/8/6q1/7K w - - 0 1";
+
+// The depths of the thinking lines in text, in order.
+std::vector<int> depthsOf(const std::string& text) {
+    std::vector<int> out;
+    for (const Thinking& t : thinkingLines(text)) out.push_back(t.depth);
+    return out;
+}
+
+// python-chess's analyse(board, Limit(depth=8)) over xboard, as its debug
+// log shows it: it waits for a line of depth 8, then sends ".", "exit" and
+// a ping.  Found at once, the mate ends no iteration: the lines go on
+// deepening, one a depth, up to the 64 plies of the search, and then the
+// analysis waits.
+TEST(XBoardAnalysis, GoesOnPastAMateAndASingleMoveToItsDepth) {
+    for (const char* fen : {MATE_IN_TWO, SINGLE_MOVE}) {
+        EngineProcess engine;
+        ASSERT_TRUE(startEngine(&engine));
+        sendText(&engine, std::string("xboard\nprotover 2\nrejected reuse\nrejected sigterm\naccepted memory\n"
+                                      "accepted smp\nnew\nforce\nsetboard ") + fen + "\npost\nanalyze\n");
+        ASSERT_TRUE(waitForOutput(&engine, "\nanalysis mode on \n\n")) << fen;
+        const size_t from = engine.output.find("\nanalysis mode on \n\n");
+        ASSERT_NE(waitForOutputFrom(&engine, "\n 8 ", from), std::string::npos) << engine.output.substr(from);
+        ASSERT_NE(waitForOutputFrom(&engine, "\n64 ", from), std::string::npos) << engine.output.substr(from);
+        sendText(&engine, "ping 1\n");
+        ASSERT_NE(waitForOutputFrom(&engine, "\npong 1\n", from), std::string::npos);
+        const std::vector<Thinking> lines = thinkingLines(engine.output.substr(from));
+        ASSERT_FALSE(lines.empty());
+        const std::vector<int> depths = depthsOf(engine.output.substr(from));
+        for (int depth = 8; depth <= 64; depth++)
+            EXPECT_NE(std::find(depths.begin(), depths.end(), depth), depths.end()) << fen << " depth " << depth;
+        EXPECT_EQ(lines.back().depth, 64) << fen;
+        const std::string first = fen == MATE_IN_TWO ? "Kc7" : "Kxg2";
+        if (fen == MATE_IN_TWO) {
+            EXPECT_EQ(lines.back().centipawns, 100002) << engine.output.substr(from);
+        }
+        ASSERT_FALSE(lines.back().moves.empty());
+        EXPECT_TRUE(lines.back().moves[0] == first || lines.back().moves[0] == "Kb6") << engine.output.substr(from);
+        // The analysis has ended by itself and waits: the pong is all.
+        EXPECT_EQ(engine.output.substr(engine.output.size() - 8), "\npong 1\n");
+        sendText(&engine, ".\nexit\nping 2\n");
+        ASSERT_TRUE(waitForOutput(&engine, "\npong 2\n"));
+        EXPECT_NE(engine.output.find("\n\n\nanalysis mode off \n\n\n\npong 2\n"), std::string::npos)
+            << engine.output.substr(engine.output.size() - 100);
+        sendText(&engine, "quit\n");
+        EXPECT_EQ(finishEngine(&engine), 0);
+    }
+}
+
+// UCI's "go infinite" likewise; the answer waits for "stop".  A "go depth"
+// of a game still ends at the mate.
+TEST(UciAnalysis, GoInfiniteGoesOnPastAMateToItsDepthAndWaits) {
+    EngineProcess engine;
+    ASSERT_TRUE(startEngine(&engine));
+    sendText(&engine, std::string("uci\nposition fen ") + MATE_IN_TWO + "\ngo infinite\n");
+    ASSERT_TRUE(waitForOutput(&engine, "uciok\n"));
+    const size_t from = engine.output.find("uciok\n");
+    ASSERT_NE(waitForOutputFrom(&engine, "info depth 64 score mate 2 ", from), std::string::npos)
+        << engine.output.substr(from);
+    sendText(&engine, "isready\n");
+    ASSERT_NE(waitForOutputFrom(&engine, "readyok\n", from), std::string::npos);
+    EXPECT_EQ(engine.output.find("bestmove", from), std::string::npos) << engine.output.substr(from);
+    for (int depth = 3; depth <= 64; depth++)
+        EXPECT_NE(engine.output.find("info depth " + std::to_string(depth) + " score mate 2 ", from),
+                  std::string::npos) << depth;
+    sendText(&engine, "stop\n");
+    ASSERT_NE(waitForOutputFrom(&engine, "bestmove ", from), std::string::npos);
+    size_t game = engine.output.size();
+    sendText(&engine, std::string("position fen ") + MATE_IN_TWO + "\ngo depth 20\n");
+    ASSERT_NE(waitForOutputFrom(&engine, "bestmove ", game), std::string::npos);
+    EXPECT_EQ(engine.output.find("info depth 5 ", game), std::string::npos) << engine.output.substr(game);
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+// --- No stale thinking line in analysis ------------------------------------------
+
+// An analysis of move 31 with Black to move, reached from a set-up of move
+// 30 and three moves in force mode: its lines begin "...X 32. Y".
+const char* const ANALYSIS_GAME =
+    "setboard r1bq1rk1/pp4bp/2np4/2p1p1p1/P1N1P3/1P1P1NP1/1BP1QPKP/1R3R2 w - - 0 30\n"
+    "force\nh2h3\nh7h6\nh3h4\n";
+
+struct LeaveCase {
+    const char* name;
+    const char* command;     // what XBoard sends in analyze mode
+    const char* newLines;    // a regex every later thinking variation matches
+};
+
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+
+// Each command but "exit" starts the analysis again on a new position,
+// whose lines are told apart from the old ones by the side to move (dots
+// or a number first) and by their move numbers.
+const LeaveCase LEAVE_CASES[] = {
+    {"Move", "h6h5\n", "32\\. .*"},
+    {"Undo", "undo\n", "31\\. .*"},
+    {"Remove", "remove\n", "\\.\\.\\.\\S+( 31\\. .*)?"},
+    {"New", "new\n", "1\\. .*"},
+    {"Setboard", "setboard 4k3/8/8/8/8/8/4P3/4K3 w - - 0 5\n", "5\\. .*"},
+    {"Exit", "exit\n", "no line at all"},
+};
+
+// Waits (up to 20 s) for a thinking line after from whose variation
+// matches form.
+bool waitForThinking(EngineProcess* engine, size_t from, const std::regex& form) {
+    for (int i = 0; i < 400; i++) {
+        for (const Thinking& t : thinkingLines(engine->output.substr(from)))
+            if (std::regex_match(t.variation, form)) return true;
+        collectOutput(engine, 0.05);
+    }
+    return false;
+}
+
+class AnalysisLeaves : public ::testing::TestWithParam<LeaveCase> {};
+
+// XBoard sends a move, "undo", "remove", "new", "setboard" or "exit" to an
+// engine in analyze mode at once, and reads every thinking line after it
+// as one of the new position ("Impossible move" otherwise, and a stale line
+// in its Engine Output pane after New Game).  The analysis runs until its
+// lines reach depth 5; the command then follows a ping on the same write,
+// so it is read right after the pong: from there on every line is one of
+// the new position, and after "exit" there is none.
+TEST_P(AnalysisLeaves, PrintNoLineOfTheOldPosition) {
+    const LeaveCase& c = GetParam();
+    EngineProcess engine;
+    ASSERT_TRUE(startEngine(&engine));
+    sendText(&engine, std::string("xboard\nprotover 2\nnew\npost\nhard\n") + ANALYSIS_GAME + "analyze\n");
+    ASSERT_TRUE(waitForOutput(&engine, "\nanalysis mode on \n\n"));
+    const size_t start = engine.output.find("\nanalysis mode on \n\n");
+    ASSERT_NE(waitForOutputFrom(&engine, "\n 5 ", start), std::string::npos) << engine.output.substr(start);
+    for (const Thinking& t : thinkingLines(engine.output.substr(start)))
+        ASSERT_EQ(t.variation.rfind("...", 0), 0u) << t.variation;
+    sendText(&engine, std::string("ping 1\n") + c.command + "ping 2\n");
+    ASSERT_TRUE(waitForOutput(&engine, "\npong 2\n")) << engine.output.substr(start);
+    const size_t from = engine.output.find("\npong 1\n", start) + 8;
+    if (std::string(c.command) != "exit\n") {
+        ASSERT_TRUE(waitForThinking(&engine, from, std::regex(c.newLines))) << engine.output.substr(from);
+        sendText(&engine, "exit\n");
+    }
+    sendText(&engine, "ping 3\n");
+    ASSERT_TRUE(waitForOutput(&engine, "\npong 3\n"));
+    const size_t end = engine.output.find("\nanalysis mode off \n", from);
+    ASSERT_NE(end, std::string::npos) << engine.output.substr(from);
+    const std::regex fresh(c.newLines);
+    for (const Thinking& t : thinkingLines(engine.output.substr(from, end - from)))
+        EXPECT_TRUE(std::regex_match(t.variation, fresh)) << c.name << ": " << t.variation << "\n"
+                                                          << engine.output.substr(from, end - from);
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(XBoardAnalysis, AnalysisLeaves, ::testing::ValuesIn(LEAVE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// In UCI the search stopped by "stop" keeps its last "info" before its
+// "bestmove", as GUIs read the two together.
+TEST(UciAnalysis, StopKeepsTheLastInfoBeforeBestmove) {
+    EngineProcess engine;
+    ASSERT_TRUE(startEngine(&engine));
+    sendText(&engine, "uci\nposition startpos moves e2e4 c7c6 a2a3\ngo infinite\n");
+    ASSERT_TRUE(waitForOutput(&engine, "info depth 5 "));
+    const size_t from = engine.output.size();
+    sendText(&engine, "stop\n");
+    const size_t best = waitForOutputFrom(&engine, "bestmove ", from);
+    ASSERT_NE(best, std::string::npos);
+    const size_t last = engine.output.rfind("\ninfo depth ", best);
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_GE(last + 1, from) << engine.output.substr(from);
+    EXPECT_EQ(engine.output.find('\n', last + 1) + 1, best) << engine.output.substr(last);
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+// --- Move numbers from the set-up -------------------------------------------------
+
+struct NumberCase {
+    const char* name;
+    const char* fen;
+    const char* variation;   // a regex of every thinking line's variation
+};
+
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
+
+const char* const AFTER_NF3_NC6 = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R ";
+const char* const AFTER_BB5 = "r1bqkbnr/pppp1ppp/2n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R ";
+
+// Scid and PyChess send "setboard" with the FEN of their own book's
+// position and then "go": the variation is numbered from the FEN's full-move
+// number (with Black to move, White's next move is the one after it).  A
+// FEN without a number, or with one that is no move number, numbers from 1
+// as before.
+const NumberCase NUMBER_CASES[] = {
+    {"WhiteToMove", "w KQkq - 2 3", "3\\. \\S+( \\S+( 4\\. .*)?)?"},
+    {"BlackToMove", "b KQkq - 3 3", "\\.\\.\\.\\S+( 4\\. \\S+( \\S+( 5\\. .*)?)?)?"},
+    {"LateInTheGame", "w KQkq - 0 140", "140\\. \\S+( \\S+( 141\\. .*)?)?"},
+    {"NoNumber", "w KQkq -", "1\\. \\S+( \\S+( 2\\. .*)?)?"},
+    {"NoNumberBlack", "b KQkq -", "\\.\\.\\.\\S+( 1\\. \\S+( \\S+( 2\\. .*)?)?)?"},
+    {"ClockOnly", "w KQkq - 2", "1\\. .*"},
+    {"ZeroIsNoNumber", "w KQkq - 0 0", "1\\. .*"},
+    {"WordIsNoNumber", "w KQkq - 0 x3", "1\\. .*"},
+    {"NumberWithJunk", "w KQkq - 0 3x", "1\\. .*"},
+};
+
+class SetUpNumbers : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(SetUpNumbers, NumberTheVariation) {
+    const NumberCase& c = GetParam();
+    const std::string board = std::string(c.fen)[0] == 'w' ? AFTER_NF3_NC6 : AFTER_BB5;
+    EngineProcess engine;
+    ASSERT_TRUE(startEngine(&engine));
+    const std::string reply =
+        replyUpToMove(&engine, "xboard\nnew\nforce\nsetboard " + board + c.fen + "\nnobook\npost\nsd 4\ngo\n");
+    const std::vector<Thinking> lines = thinkingLines(reply);
+    ASSERT_FALSE(lines.empty()) << reply;
+    for (const Thinking& t : lines) EXPECT_TRUE(std::regex_match(t.variation, std::regex(c.variation))) << t.variation;
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fen, SetUpNumbers, ::testing::ValuesIn(NUMBER_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The numbering goes on in the game: after the engine's third move and the
+// reply its variation expects, the next search is of White's fourth move.
+TEST(SetUpNumbers, GoOnInTheGame) {
+    EngineProcess engine;
+    ASSERT_TRUE(startEngine(&engine));
+    std::string reply = replyUpToMove(
+        &engine, std::string("xboard\nnew\nforce\nsetboard ") + AFTER_NF3_NC6 + "w KQkq - 2 3\nnobook\npost\nsd 3\ngo\n");
+    std::vector<Thinking> lines = thinkingLines(reply);
+    ASSERT_FALSE(lines.empty()) << reply;
+    ASSERT_GE(lines.back().moves.size(), 2u) << reply;
+    reply = replyUpToMove(&engine, lines.back().moves[1] + "\n");
+    lines = thinkingLines(reply);
+    ASSERT_FALSE(lines.empty()) << reply;
+    for (const Thinking& t : lines) EXPECT_EQ(t.variation.rfind("4. ", 0), 0u) << reply;
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}

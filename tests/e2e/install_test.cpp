@@ -115,8 +115,8 @@ struct BookPlaceCase {
 void PrintTo(const BookPlaceCase& c, std::ostream* os) { *os << c.name; }
 
 const BookPlaceCase BOOK_PLACE_CASES[] = {
-    {"InstalledBookFromAnyFolder", "g1f3", "none", "Ng1-f3", false},
-    {"WorkingDirectoryFirst", "g1f3", "book", "d2-d4", false},
+    {"InstalledBookFromAnyFolder", "g1f3", "none", "g1f3", false},
+    {"WorkingDirectoryFirst", "g1f3", "book", "d2d4", false},
     // A file there is the book, whatever it holds: an empty one is no book.
     {"AnEmptyFileThereIsTheBook", "g1f3", "empty file", "", true},
 };

@@ -36,7 +36,7 @@ std::set<std::string> shuffleMoves() {
             const bool legal = !varno::kingAttacked(pos, pos->sideToMove);
             varno::unmakeMove(pos);
             if (!legal) continue;
-            std::string text = varno::moveToText(*m);
+            std::string text = varno::moveLineText(*m);
             while (!text.empty() && text.back() == '+') text.pop_back();
             out.insert(text);
         }
@@ -102,7 +102,7 @@ TEST(LongGame, MovesBeyondTheUndoStackNeverBreakTheEngine) {
     // A new game is played as usual: 1. f3 e5 2. g4, and the mate in one.
     offset = engine.output.size();
     sendText(&engine, "new\nforce\nf2f3\ne7e5\ng2g4\ngo\n");
-    EXPECT_TRUE(waitForOutput(&engine, "\nmove Qd8-h4", 60.0)) << engine.output.substr(offset);
+    EXPECT_TRUE(waitForOutput(&engine, "\nmove d8h4", 60.0)) << engine.output.substr(offset);
     sendText(&engine, "quit\n");
     EXPECT_EQ(finishEngine(&engine, 60.0), 0) << engine.output.substr(offset);
 }

@@ -186,14 +186,14 @@ TEST(XboardPolybook, PlaysFromTheBookInBothColours) {
         std::set<std::string> expected;
     };
     const Case cases[] = {
-        {"", {"e2-e4", "d2-d4"}},
-        {BOOK_POSITIONS[1].moves, {"O-O"}},
-        {BOOK_POSITIONS[2].moves, {"O-O"}},
-        {BOOK_POSITIONS[3].moves, {"O-O-O"}},
-        {BOOK_POSITIONS[4].moves, {"O-O-O"}},
-        {BOOK_POSITIONS[5].moves, {"e5xd6"}},
-        {BOOK_POSITIONS[6].moves, {"d4xe3"}},
-        {BOOK_POSITIONS[7].moves, {"b7xa8Q", "b7xc8N"}},
+        {"", {"e2e4", "d2d4"}},
+        {BOOK_POSITIONS[1].moves, {"e1g1"}},
+        {BOOK_POSITIONS[2].moves, {"e8g8"}},
+        {BOOK_POSITIONS[3].moves, {"e1c1"}},
+        {BOOK_POSITIONS[4].moves, {"e8c8"}},
+        {BOOK_POSITIONS[5].moves, {"e5d6"}},
+        {BOOK_POSITIONS[6].moves, {"d4e3"}},
+        {BOOK_POSITIONS[7].moves, {"b7a8q", "b7c8n"}},
     };
     for (const Case& c : cases) {
         std::string input = "new\nforce\n";
@@ -204,7 +204,7 @@ TEST(XboardPolybook, PlaysFromTheBookInBothColours) {
     }
     // As Black in a game: after 1. e4 the book has c7c5 and d7d5.
     const std::string reply = engineMoveAfter(&engine, "new\ne2e4\n");
-    EXPECT_TRUE(reply == "c7-c5" || reply == "d7-d5") << reply;
+    EXPECT_TRUE(reply == "c7c5" || reply == "d7d5") << reply;
     sendText(&engine, "quit\n");
     EXPECT_EQ(finishEngine(&engine), 0);
 }
@@ -248,7 +248,7 @@ TEST(XboardPolybook, NobookAndAnalysis) {
     sendText(&engine, std::string("new\npost\nlevel 40 1 0\nforce\n") + "e2e4\ne7e5\ng1f3\nb8c6\nf1b5\na7a6\nb5a4\ng8f6\ngo\n");
     ASSERT_NE(waitForOutputFrom(&engine, "\nmove ", from, 30), std::string::npos);
     EXPECT_NE(engine.output.find("\n 2 ", from), std::string::npos) << "no search: " << engine.output.substr(from);
-    EXPECT_EQ(engineMoveAfter(&engine, "book\nnew\nforce\ne2e4\ne7e5\ng1f3\nb8c6\nf1b5\na7a6\nb5a4\ng8f6\ngo\n"), "O-O");
+    EXPECT_EQ(engineMoveAfter(&engine, "book\nnew\nforce\ne2e4\ne7e5\ng1f3\nb8c6\nf1b5\na7a6\nb5a4\ng8f6\ngo\n"), "e1g1");
 
     // Analysis of a position the book does not hold (it would answer at once).
     xboardExchange(&engine, "force\nnew\nforce\na2a3\npost\n", 2);

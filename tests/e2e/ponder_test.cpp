@@ -22,7 +22,6 @@ using namespace varno_test;
 namespace {
 
 const char* const MIDDLEGAME = "r1bq1rk1/pp4bp/2np4/2p1p1p1/P1N1P3/1P1P1NP1/1BP1QPKP/1R3R2 b - -";
-const std::regex MOVE_TEXT("(O-O|O-O-O|[KQRBN]?[a-h][1-8][-x][a-h][1-8][QRBN]?)\\+?");
 
 // The engine on MIDDLEGAME with thinking output and a clock of 20 seconds
 // for the game (the move time guard then stops each search after a fiftieth
@@ -32,7 +31,7 @@ size_t playFirstMove(EngineProcess* engine, std::string* move) {
     sendText(engine, std::string("setboard ") + MIDDLEGAME + "\nnobook\npost\ntime 2000\ngo\n");
     size_t from = 0;
     *move = nextEngineMove(engine, &from);
-    return std::regex_match(*move, MOVE_TEXT) ? from : 0;
+    return isMoveLineText(*move) ? from : 0;
 }
 
 // The variation of the last thinking line before offset: the engine's move
@@ -88,7 +87,7 @@ TEST(PonderThroughTheBinary, AHitGoesOnWithTheSearchAndMoves) {
     sendText(&engine, "time 2000\n" + pv[1] + "\n");
     size_t after = hit;
     std::string second = nextEngineMove(&engine, &after);
-    EXPECT_TRUE(std::regex_match(second, MOVE_TEXT)) << engine.output.substr(hit);
+    EXPECT_TRUE(isMoveLineText(second)) << engine.output.substr(hit);
     EXPECT_EQ(engine.output.find("illegal move", hit), std::string::npos);
     for (const Thinking& t : thinkingLines(engine.output.substr(hit, after - hit)))
         EXPECT_GE(t.depth, ponderDepth) << engine.output.substr(hit, after - hit);
@@ -111,7 +110,7 @@ TEST(PonderThroughTheBinary, HintNamesThePonderedReply) {
     std::smatch hint;
     std::string reply = engine.output.substr(sent);
     ASSERT_TRUE(std::regex_search(reply, hint, std::regex("\nHint: ([^\n]+)\n"))) << reply;
-    ASSERT_TRUE(std::regex_match(hint[1].str(), MOVE_TEXT)) << reply;
+    ASSERT_TRUE(isLongAlgebraicText(hint[1].str())) << reply;
     // Both notations end in the destination square, before a promotion
     // letter and a check sign.
     const std::regex destination("([a-h][1-8])[QRBN]?\\+?$");
@@ -136,7 +135,7 @@ TEST(PonderThroughTheBinary, AMissIsAnsweredAsUsual) {
     sendText(&engine, "time 2000\n" + miss + "\n");
     size_t after = sent;
     std::string second = nextEngineMove(&engine, &after);
-    EXPECT_TRUE(std::regex_match(second, MOVE_TEXT)) << engine.output.substr(sent);
+    EXPECT_TRUE(isMoveLineText(second)) << engine.output.substr(sent);
     EXPECT_EQ(engine.output.find("illegal move", sent), std::string::npos);
     sendText(&engine, "quit\n");
     EXPECT_EQ(finishEngine(&engine), 0);
@@ -152,13 +151,13 @@ TEST(PonderThroughTheBinary, TheGameLogMarksPonderSearchesAndMisses) {
     ASSERT_TRUE(startEngine(&engine, "", dir));
     sendText(&engine, std::string("setboard ") + MIDDLEGAME + "\nnobook\npost\nlog\ntime 2000\ngo\n");
     size_t from = 0;
-    ASSERT_TRUE(std::regex_match(nextEngineMove(&engine, &from), MOVE_TEXT)) << engine.output;
+    ASSERT_TRUE(isMoveLineText(nextEngineMove(&engine, &from))) << engine.output;
     std::vector<std::string> pv = lastVariation(engine.output, from);
     ASSERT_GE(pv.size(), 2u);
     const std::string miss = missFor(pv);
     collectOutput(&engine, 0.2);
     sendText(&engine, "time 2000\n" + miss + "\n");
-    ASSERT_TRUE(std::regex_match(nextEngineMove(&engine, &from), MOVE_TEXT)) << engine.output;
+    ASSERT_TRUE(isMoveLineText(nextEngineMove(&engine, &from))) << engine.output;
     sendText(&engine, "quit\n");
     EXPECT_EQ(finishEngine(&engine), 0);
 
@@ -222,14 +221,14 @@ TEST(TakebackThroughTheBinary, UndoAndRemoveThenPlayOn) {
         ASSERT_TRUE(startEngine(&engine));
         sendText(&engine, std::string("new\nnobook\n") + ponder + "\ntime 2000\ne2e4\n");
         size_t from = 0;
-        ASSERT_TRUE(std::regex_match(nextEngineMove(&engine, &from), MOVE_TEXT)) << engine.output;
+        ASSERT_TRUE(isMoveLineText(nextEngineMove(&engine, &from))) << engine.output;
         sendText(&engine, "remove\nperft 3\n");
         ASSERT_NE(waitForOutputFrom(&engine, "perft 3: 8902 nodes", from, 10), std::string::npos)
             << engine.output.substr(from);
         // Play on: the same move again is answered again.
         size_t again = engine.output.size();
         sendText(&engine, "time 2000\ne2e4\n");
-        ASSERT_TRUE(std::regex_match(nextEngineMove(&engine, &again), MOVE_TEXT)) << engine.output.substr(again);
+        ASSERT_TRUE(isMoveLineText(nextEngineMove(&engine, &again))) << engine.output.substr(again);
         // In force mode, undo takes back the engine's move, then White's.
         size_t back = engine.output.size();
         sendText(&engine, "force\nundo\nundo\nperft 3\n");

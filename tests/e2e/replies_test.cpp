@@ -86,7 +86,10 @@ const ReplyCase REPLY_CASES[] = {
      "\n\npiece hashtables set to 8 MBytes, 1024 k Entrys each\n\n"
      "\n\nusage: hashp <hashsize in MByte>\n\n"
      "\n\nusage: hasha <hashsize in MByte>\n\n"},
-    {"MoveLikeWordsThatAreNoMoves", "stat\nmove\n", "\n\nillegal move: stat\n\n\nillegal move: move\n"},
+    // Words that are no command and do not read as moves (no castling form,
+    // no square at the end): the help text's "stat" and "move" too.
+    {"WordsThatAreNoMoves", "stat\nmove\n",
+     "\n\nError (unknown command): stat\n\n\nError (unknown command): move\n"},
     // Nothing goes back past the set-up; a refused takeback changes nothing.
     {"TakebackAtTheStart", "undo\nremove\nnew\nundo\n",
      "\n\nError (no move to take back): undo\n\n\nError (no move to take back): remove\n\n"
@@ -94,7 +97,25 @@ const ReplyCase REPLY_CASES[] = {
     {"TakebackPastTheSetUp", "new\nforce\ne2e4\nremove\nundo\nundo\ne2e4\n",
      "\n\n\nforce mode on\n\n\n\n\nError (no move to take back): remove\n\n"
      "\n\nError (no move to take back): undo\n\n"},
-    {"SevenLetterWordThenMore", "zzzzzzz ping 3\n", "\n\nzzzzzzz: unknown command\n\n\npong 3\n"},
+    // A word refused ends its line, of any length; a line of commands runs
+    // word after word as before.
+    {"UnknownWordEndsItsLine", "zzzzzzz ping 3\nzz ping 4\nxboard ping 5\n",
+     "\n\nError (unknown command): zzzzzzz\n\n\nError (unknown command): zz\n"
+     "\n\nfeature done=0\n\n\npong 5\n"},
+    // What GUIs send that is no command: Scid's "ponder off", DreamChess's
+    // "depth 1".  A refused word ends its line, so "foo e2e4" plays no move,
+    // nor does a move after an illegal one; moves that are played go on
+    // with the line, of any length of text ("Ng1-f3+?!").
+    {"ScidPonderOff", "ponder off\n", "\n\nError (unknown command): ponder\n"},
+    {"DreamChessStart", "xboard\nnew\nrandom\nsd 1\ndepth 1\n",
+     "\n\nfeature done=0\n\n\n\n\n\ndepth set to 1\n\n\n\nError (unknown command): depth\n"},
+    {"UnknownWordBeforeAMove", "force\nfoo e2e4\ne7e5\n",
+     "\n\nforce mode on\n\n\n\nError (unknown command): foo\n\n\nillegal move: e7e5\n"},
+    {"IllegalMoveBeforeAMove", "force\ne2e5 e2e4\ne7e5\n",
+     "\n\nforce mode on\n\n\n\nillegal move: e2e5\n\n\nillegal move: e7e5\n"},
+    {"MovesAndAWordOnALine", "force\ne2e4 e7e5 ponder\ne7e5\n",
+     "\n\nforce mode on\n\n\n\nError (unknown command): ponder\n\n\nillegal move: e7e5\n"},
+    {"LongMoveText", "force\nNg1-f3+?!\nNf3\n", "\n\nforce mode on\n\n\n\n\nillegal move: Nf3\n"},
     {"LeadingDashes", "--ping 5\n", "\n\npong 5\n"},
     {"SwitchReplies", "easy\nhard\npost\nnopost\nbook\nnobook\nlog\nnolog\n",
      "\n\nponder off\n\n\n\nponder on\n\n\n\npost on\n\n\n\npost off\n\n"
@@ -149,7 +170,7 @@ const ReplyCase REPLY_CASES[] = {
     {"Help", "help\nh\n", "\n" + std::string(HELP) + "\n" + HELP},
     // 254 bytes form the first line; the other 46 and the newline the next.
     {"LongLineRunsInPieces", "ping " + LONG_PING_ARGUMENT + LONG_REST + "\n",
-     "\n\npong " + LONG_PING_ARGUMENT + "\n" + "\n\n" + LONG_REST + ": unknown command\n\n"},
+     "\n\npong " + LONG_PING_ARGUMENT + "\n" + "\n\nError (unknown command): " + LONG_REST + "\n"},
     {"ExitOutsideAnalysisQuits", "ping 1\nexit\nping 2\n", "\n\npong 1\n\n"},
     {"Quit", "quit\nping 2\n", "\n"},
 };

@@ -11,10 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "engine_output.h"
 #include "movegen/bit_tables.h"
 #include "movegen/move_steps.h"
-
-
 #include "test_support.h"
 
 using namespace varno_test;
@@ -22,17 +21,6 @@ using namespace varno_test;
 namespace {
 
 const char* const MIDDLEGAME = "r1bq1rk1/pp4bp/2np4/2p1p1p1/P1N1P3/1P1P1NP1/1BP1QPKP/1R3R2 w - -";
-const std::regex MOVE_TEXT("(O-O|O-O-O|[KQRBN]?[a-h][1-8][-x][a-h][1-8][QRBN]?)\\+?");
-
-// The move of the next "\nmove %s\n\n" at or after *from; empty on timeout.
-std::string nextEngineMove(EngineProcess* engine, size_t* from, double timeout = 20) {
-    size_t at = waitForOutputFrom(engine, "\nmove ", *from, timeout);
-    if (at == std::string::npos) return "";
-    size_t end = waitForOutputFrom(engine, "\n\n", at + 6, timeout);
-    if (end == std::string::npos) return "";
-    *from = end;
-    return engine->output.substr(at + 6, end - at - 6);
-}
 
 // An xboard engine with four threads.
 void startFourThreads(EngineProcess* engine) {
@@ -88,7 +76,7 @@ TEST_P(DuringASearch, WorksAsWithOneThread) {
     if (c.moves) {
         if (engine.output.find("\nmove ", sent) == std::string::npos) sendText(&engine, "?\n");
         size_t from = sent;
-        EXPECT_TRUE(std::regex_match(nextEngineMove(&engine, &from, 30), MOVE_TEXT)) << engine.output.substr(sent);
+        EXPECT_TRUE(isMoveLineText(nextEngineMove(&engine, &from, 30))) << engine.output.substr(sent);
     } else {
         size_t checked = engine.output.size();
         sendText(&engine, "perft 1\n");
@@ -135,7 +123,7 @@ TEST(FourThreads, PonderHitAndMiss) {
         // engine ponders on.
         sendText(&engine, std::string("setboard ") + MIDDLEGAME + "\nnobook\nhard\npost\nsd 6\ntime 60000\ngo\n");
         size_t from = 0;
-        ASSERT_TRUE(std::regex_match(nextEngineMove(&engine, &from), MOVE_TEXT)) << engine.output;
+        ASSERT_TRUE(isMoveLineText(nextEngineMove(&engine, &from))) << engine.output;
         std::vector<std::string> lines = variations(engine.output.substr(0, from));
         ASSERT_FALSE(lines.empty()) << engine.output;
         std::vector<std::string> pv = movesOf(lines.back());
@@ -148,7 +136,7 @@ TEST(FourThreads, PonderHitAndMiss) {
         size_t sent = engine.output.size();
         sendText(&engine, "time 60000\n" + reply + "\n");
         size_t after = sent;
-        EXPECT_TRUE(std::regex_match(nextEngineMove(&engine, &after), MOVE_TEXT)) << engine.output.substr(sent);
+        EXPECT_TRUE(isMoveLineText(nextEngineMove(&engine, &after))) << engine.output.substr(sent);
         EXPECT_EQ(engine.output.find("llegal move", sent), std::string::npos) << engine.output.substr(sent);
         sendText(&engine, "quit\n");
         EXPECT_EQ(finishEngine(&engine), 0);

@@ -35,6 +35,7 @@ const char* const UCI_IDENTITY =
     "option name MultiPV type spin default 1 min 1 max 64\n"
     "option name UCI_LimitStrength type check default false\n"
     "option name UCI_Elo type spin default 1900 min 1100 max 1900\n"
+    "option name UCI_AnalyseMode type check default false\n"
     "uciok\n";
 
 // What a run prints before its first line: the banner and the newline of
@@ -132,7 +133,8 @@ TEST(UciSession, StartsAfterEmptyLinesAndWithCarriageReturns) {
 // word, and the xboard replies stay as they are.
 TEST(UciSession, UciAfterAnotherCommandIsNoSwitch) {
     std::string output = runEngine("ping 1\nuci\nisready\n");
-    EXPECT_EQ(output, startText() + "\n\npong 1\n\n\nillegal move: uci\n\n\nisready: unknown command\n\n");
+    EXPECT_EQ(output, startText() + "\n\npong 1\n\n\nError (unknown command): uci\n"
+                                     "\n\nError (unknown command): isready\n");
 }
 
 TEST(UciSession, UnknownWordsAreSkippedAndUnknownCommandsIgnored) {
@@ -183,14 +185,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "info depth 2 score cp 0 time T nodes N nps S\nbestmove 0000\n"}),
     [](const testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
 
-// The depth asked for is the depth reported last; one ply is searched as
-// the two plies of the first iteration.
+// The depth asked for is the depth reported last, one ply too (a single
+// iteration of one ply, as "sd 1" searches).
 TEST(UciSession, GoDepthStopsAtThatDepth) {
     EngineProcess engine;
     startUci(&engine);
     const std::string middlegame =
         "position fen r1bq1rk1/pp4bp/2np4/2p1p1p1/P1N1P3/1P1P1NP1/1BP1QPKP/1R3R2 w - -\n";
-    for (const auto& [asked, reported] : {std::pair{"1", "2"}, std::pair{"3", "3"}, std::pair{"5", "5"}}) {
+    for (const auto& [asked, reported] : {std::pair{"1", "1"}, std::pair{"2", "2"}, std::pair{"3", "3"}, std::pair{"5", "5"}}) {
         std::string output = searchOf(&engine, middlegame + "go depth " + asked + "\n");
         expectInfoLinesWellFormed(output);
         std::vector<std::string> lines = linesOf(output);
@@ -624,7 +626,9 @@ std::string bookAfterE4() {
 }
 
 // A book move is answered at once, without thinking lines; OwnBook false
-// searches instead.
+// searches instead.  An analysis ("go infinite", or any "go" with
+// UCI_AnalyseMode on) searches the book position; UCI_AnalyseMode off
+// plays from the book again.
 TEST(UciSession, BookMovesAndOwnBook) {
     fs::path dir = fs::current_path() / "uci_book";
     fs::create_directories(dir);
@@ -632,7 +636,17 @@ TEST(UciSession, BookMovesAndOwnBook) {
     EngineProcess engine;
     startUci(&engine, dir.string());
     EXPECT_EQ(searchOf(&engine, "ucinewgame\nposition startpos\ngo wtime 10000 btime 10000\n"), "bestmove e2e4\n");
-    EXPECT_EQ(searchOf(&engine, "go infinite\nstop\n"), "bestmove e2e4\n");
+    EXPECT_EQ(searchOf(&engine, "go depth 3\n"), "bestmove e2e4\n");
+    sendText(&engine, "go infinite\n");
+    ASSERT_TRUE(waitForOutput(&engine, "info depth 3 ")) << engine.output;
+    std::string analysed = searchOf(&engine, "stop\n");
+    EXPECT_EQ(lastLine(analysed).rfind("bestmove ", 0), 0u) << analysed;
+    analysed = searchOf(&engine, "setoption name UCI_AnalyseMode value true\ngo depth 3\n");
+    EXPECT_EQ(analysed.rfind("info depth 2 ", 0), 0u) << analysed;
+    EXPECT_NE(analysed.find("\ninfo depth 3 "), std::string::npos) << analysed;
+    // (The table the analysis left may name a reply to ponder on.)
+    const std::string played = searchOf(&engine, "setoption name UCI_AnalyseMode value false\ngo depth 3\n");
+    EXPECT_EQ(played.rfind("bestmove e2e4", 0), 0u) << played;
     std::string searched = searchOf(&engine, "setoption name OwnBook value false\ngo depth 3\n");
     EXPECT_EQ(searched.rfind("info depth 2 ", 0), 0u) << searched;
     sendText(&engine, "quit\n");

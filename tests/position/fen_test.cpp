@@ -218,3 +218,32 @@ TEST_F(Fen, GameSetUpRefreshesTheRootMoves) {
     setupStartPosition();
     EXPECT_EQ(rootMovesEnd - rootMoves, 20);
 }
+
+// The full-move number numbers White's moves: the White move after ply p
+// since the set-up is moveNumberAfter(p).  No number, or a field that is no
+// number from 1 on, numbers from 1 (with Black to move first, White's next
+// move is then move 1 as well).
+TEST_F(Fen, FullMoveNumberNumbersTheMoves) {
+    struct Case {
+        const char* fields;
+        int whiteMoveAfterPly[3];   // plies 0, 1, 2
+    };
+    const Case cases[] = {
+        {"w - - 0 1", {1, 1, 2}},      {"w - - 4 4", {4, 4, 5}},   {"b - - 4 4", {4, 5, 5}},
+        {"w - - 0 100000", {100000, 100000, 100001}},
+        {"w - -", {1, 1, 2}},          {"b - -", {1, 1, 2}},       {"w - - 3", {1, 1, 2}},
+        {"w - - 0 0", {1, 1, 2}},      {"w - - 0 -4", {1, 1, 2}},  {"w - - 0 4x", {1, 1, 2}},
+        {"w - - 0 100001", {1, 1, 2}}, {"b - - 0 99999999999999999999", {1, 1, 2}},
+        {"w - - 0   7  ", {7, 7, 8}},
+    };
+    for (const Case& c : cases) {
+        const std::string fen = std::string("4k3/8/8/8/8/8/8/4K3 ") + c.fields;
+        ASSERT_EQ(setupFromFen(fen.c_str()), SETUP_OK) << fen;
+        for (int ply = 0; ply < 3; ply++)
+            EXPECT_EQ(moveNumberAfter(&position, ply), c.whiteMoveAfterPly[ply]) << fen << " ply " << ply;
+    }
+    // A new set-up forgets the number.
+    ASSERT_EQ(setupFromFen("4k3/8/8/8/8/8/8/4K3 w - - 0 30"), SETUP_OK);
+    ASSERT_EQ(setupFromFen("4k3/8/8/8/8/8/8/4K3 w - -"), SETUP_OK);
+    EXPECT_EQ(moveNumberAfter(&position, 0), 1);
+}

@@ -108,3 +108,15 @@ TEST(MoveText, EmptyListMatchesNothing) {
     EXPECT_EQ(textToMove("e2e4", &found, nullptr, nullptr), 0);
     EXPECT_EQ(textToMove("O-O", &found, nullptr, nullptr), 0);
 }
+
+// A word is move text when it reduces (as textToMove reduces it) to a
+// castling form or to a text ending in a square, a promotion letter after
+// it allowed; its length does not matter.
+TEST(MoveText, WordsThatReadAsMoves) {
+    for (const char* word : {"e4", "e2e4", "Ng1-f3", "Ng1-f3+?!", "exd5", "e7e8q", "e8Q", "e8=Q+", "h1b", "O-O",
+                             "o-o-o", "0-0", "000", "a1", "h8", "b1xc3", "Qh4xe1#", "zz-zz-e2e4-e5"})
+        EXPECT_TRUE(looksLikeMoveText(word)) << word;
+    for (const char* word : {"", "e", "x", "ponder", "off", "depth", "1", "stat", "move", "uci", "isready", "foo",
+                             "E2E4", "e9", "i4", "e0", "e4k", "e4bb", "O-0", "OOOO", "0000", "e2-e4-e", "a1k"})
+        EXPECT_FALSE(looksLikeMoveText(word)) << word;
+}

@@ -169,9 +169,9 @@ TEST(GameLog, EngineLogsEachGameInItsOwnFile) {
     varno_test::EngineProcess engine;
     ASSERT_TRUE(varno_test::startEngine(&engine, "", dir));
     varno_test::sendText(&engine, std::string("xboard\nsetboard ") + fen + "\nlog\npost\ngo\n");
-    ASSERT_TRUE(varno_test::waitForOutput(&engine, "move Ka1xb2", 30));
+    ASSERT_TRUE(varno_test::waitForOutput(&engine, "move a1b2", 30));
     varno_test::sendText(&engine, std::string("setboard ") + fen + "\ngo\n");
-    ASSERT_TRUE(waitForCount(&engine, "move Ka1xb2", 2, 30));
+    ASSERT_TRUE(waitForCount(&engine, "move a1b2", 2, 30));
     varno_test::sendText(&engine, "quit\n");
     EXPECT_EQ(varno_test::finishEngine(&engine), 0);
 
@@ -213,9 +213,9 @@ TEST(GameLog, AnUncreatableLogIsSaidOnce) {
     ASSERT_TRUE(varno_test::waitForOutput(&engine, "pong 1", 30));
     std::filesystem::remove_all(dir);
     varno_test::sendText(&engine, std::string("setboard ") + fen + "\nlog\ngo\n");
-    ASSERT_TRUE(varno_test::waitForOutput(&engine, "move Ka1xb2", 30));
+    ASSERT_TRUE(varno_test::waitForOutput(&engine, "move a1b2", 30));
     varno_test::sendText(&engine, std::string("setboard ") + fen + "\ngo\n");
-    ASSERT_TRUE(waitForCount(&engine, "move Ka1xb2", 2, 30));
+    ASSERT_TRUE(waitForCount(&engine, "move a1b2", 2, 30));
     varno_test::sendText(&engine, "quit\n");
     EXPECT_EQ(varno_test::finishEngine(&engine), 0);
     const std::string said = "\ncannot create the game log varno0000.log\n";

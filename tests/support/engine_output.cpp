@@ -24,6 +24,16 @@ std::vector<Thinking> thinkingLines(const std::string& text) {
     return out;
 }
 
+bool isMoveLineText(const std::string& text) {
+    static const std::regex form("[a-h][1-8][a-h][1-8][qrbn]?");
+    return std::regex_match(text, form);
+}
+
+bool isLongAlgebraicText(const std::string& text) {
+    static const std::regex form("(0-0|0-0-0|[KQRBN]?[a-h][1-8][-x][a-h][1-8][QRBN]?)\\+?");
+    return std::regex_match(text, form);
+}
+
 std::string nextEngineMove(EngineProcess* engine, size_t* from, double timeout) {
     size_t at = waitForOutputFrom(engine, "\nmove ", *from, timeout);
     if (at == std::string::npos) return "";

@@ -25,6 +25,13 @@ struct Thinking {
 // The thinking lines of text, in order.
 std::vector<Thinking> thinkingLines(const std::string& text);
 
+// A move as the xboard move lines write it: coordinate notation, castling
+// as the king's move (e2e4, e7e8q, e1g1).
+bool isMoveLineText(const std::string& text);
+// A move in the engine's long algebraic notation (Ng1-f3, e7xd8Q+, 0-0), as
+// "Hint" names it.
+bool isLongAlgebraicText(const std::string& text);
+
 // The move of the next "\nmove %s\n\n" at or after *from, and *from just
 // past that line; empty (and *from unchanged) on timeout.
 std::string nextEngineMove(EngineProcess* engine, size_t* from, double timeout = 20);
