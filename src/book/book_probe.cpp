@@ -64,6 +64,9 @@ static bool allowed(const Move& m, const Move* first, const Move* last) {
 
 bool chooseRootBookMove(Position* pos, const Move* allowedFirst, const Move* allowedLast,
                         Move* out) {
+    // Both books are of standard chess: a Chess960 game plays none of them,
+    // not even from the standard arrangement.
+    if (pos->chess960) return false;
     if (polyglotBookInUse()) {
         PolyglotMove polyglot[MAX_MOVES];
         int count = 0;

@@ -10,7 +10,8 @@ Move chooseBookMove(Move* list, Move* end);
 
 // The root search's book move: the Polyglot book's first, then the own
 // book's.  When [allowedFirst, allowedLast) holds moves, only those are
-// played (UCI's "go searchmoves").  False when neither book has one.
+// played (UCI's "go searchmoves").  False when neither book has one, and
+// always in a Chess960 position.
 bool chooseRootBookMove(Position* pos, const Move* allowedFirst, const Move* allowedLast,
                         Move* out);
 

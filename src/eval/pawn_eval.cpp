@@ -87,7 +87,11 @@ bool rookTrapped(const Position* pos, int side, const PawnFiles& pf, int king) {
     }
 }
 
-// Shelter for the side's own king, from that side's point of view.
+// Shelter for the side's own king, from that side's point of view.  While
+// the side may castle, the shelter is that of the wing it will castle to;
+// Chess960 castling puts the king on the same squares (c or g file) as
+// standard castling, so the same pawns shelter it and the term reads the
+// rights alike in both kinds of chess, wherever the king starts.
 int kingShelter(const Position* pos, const PawnFiles& pf, int side) {
     int pawn = side * PAWN;
     int second = side > 0 ? 1 : 6, third = side > 0 ? 2 : 5;

@@ -7,6 +7,7 @@
 #include "front/game_log_control.h"
 #include "front/interpret.h"
 #include "front/move_time_guard.h"
+#include "front/ponder.h"
 #include "front/search_thread.h"
 #include "position/position.h"
 #include "position/relaxed_atomic.h"
@@ -64,14 +65,25 @@ void restartAnalysis() {
 // Unlike the old behaviour, "new" leaves force mode, as the xboard protocol
 // expects: the engine then answers White's first move.  In analyze mode the
 // analysis goes on with the new game.
+// A new game is a game of standard chess: Chess960 mode ends here.
 char** newCommand(char**) {
     leaveGame();
     forgetGuiClock();
     if (settings.mode != MODE_ANALYZE) settings.mode = MODE_NORMAL;
+    settings.chess960 = 0;
     setupStartPosition();
     resetClocks();
     if (settings.mode == MODE_ANALYZE) restartAnalysis();
     return nullptr;
+}
+
+void setVariant(bool chess960) {
+    stopPondering();
+    leaveGame();
+    settings.chess960 = chess960 ? 1 : 0;
+    setupStartPosition();
+    resetClocks();
+    if (settings.mode == MODE_ANALYZE) restartAnalysis();
 }
 
 constexpr int FEN_FIELDS = 6;

@@ -20,5 +20,8 @@ char** blackCommand(char** args);
 char** analyzeCommand(char** args);
 char** autoCommand(char** args);
 char** forceCommand(char** args);
+// Chess960 on or off: the game is left and the start position set up in
+// the new mode, the clocks reset, an analysis goes on with it.
+void setVariant(bool chess960);
 
 }  // namespace varno

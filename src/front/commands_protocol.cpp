@@ -2,16 +2,20 @@
 #include <cstdio>
 #include <cstring>
 
+#include "front/commands_game.h"
 #include "front/commands_protocol.h"
 #include "front/engine_main.h"
 #include "front/ponder.h"
 #include "front/xboard_options.h"
 #include "position/position.h"
+#include "position/settings.h"
 
 namespace varno {
 
 static const char* const HELP_LINES[] = {
     "new                 reset board to start position, set computer to black",
+    "variant fischerandom play Chess960 until new or variant normal; setboard",
+    "                    and test take X-FEN or Shredder-FEN castling (KQkq, HAha)",
     "undo                take back one half move",
     "remove              take back one move of each side",
     "perft <depth>       count the move sequences of <depth> plies, with time and rate",
@@ -65,7 +69,7 @@ static const char* const FEATURES_BEFORE_NAME[] = {
     "feature analyze=1",  "feature colors=1",   "feature ics=0",
 };
 static const char* const FEATURES_AFTER_NAME[] = {
-    "feature variants=\"normal\"",
+    "feature variants=\"normal,fischerandom\"",
     "feature name=1",
     "feature nps=1",
     "feature smp=1",
@@ -83,8 +87,19 @@ char** protoverCommand(char**) {
     return nullptr;
 }
 
+// "variant fischerandom" starts Chess960 mode, which lasts until "new" or
+// "variant normal"; either change sets up the start position (standard
+// arrangement) in the new mode, as "setboard" would, for the GUI's
+// "setboard" to follow.  "variant normal" in standard chess changes nothing.
 char** variantCommand(char** args) {
-    if (args[0] != nullptr && strcmp(args[0], "normal") != 0) puts("Error: (unsupported variant)\n");
+    if (args[0] == nullptr) return nullptr;
+    const bool normal = strcmp(args[0], "normal") == 0;
+    if (!normal && strcmp(args[0], "fischerandom") != 0) {
+        puts("Error: (unsupported variant)\n");
+        return nullptr;
+    }
+    if (normal && settings.chess960 == 0) return nullptr;
+    setVariant(!normal);
     return nullptr;
 }
 

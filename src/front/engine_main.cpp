@@ -58,6 +58,7 @@ void engineMain(int argc, char** argv) {
     loadBook();
 
     // Without it the engine could never think.
+    openSearchEndNotes();
     if (!startSearchThread()) exit(1);
     waitForSearchThread();
 

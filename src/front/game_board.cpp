@@ -41,6 +41,7 @@ void playGameMove(Move move) {
     int ply = gamePly(&position);
     std::copy(position.pieceLists, position.pieceLists + 13, listsBefore[ply]);
     makeMove(&position, move);
+    dropLostCastlingRights(&position);
     position.sideToMove = -position.sideToMove;
     repetitionStored[ply] = !repetitionAdd(&position);
 }

@@ -2,6 +2,7 @@
 // lines to the command interpreter, and the engine's move when a search ends.
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
 #include <unistd.h>
@@ -84,17 +85,44 @@ void runInputLine() {
     quitEngine();
 }
 
-// Waits up to 0.1 s for input and takes at most one byte.  A wait cut short
-// by a signal (Ctrl-C, or a GUI's SIGINT) reads nothing: a blocking read
-// would hold back the engine's move and the time guard until the next byte.
+// The search thread's note that a search has ended: a byte in a pipe that
+// the loop waits on beside standard input, so that the move goes out the
+// moment the search ends, not at the end of the loop's wait.  Both ends
+// are non-blocking: a full pipe already holds a note.
+static int searchEndPipe[2] = {-1, -1};
+
+void openSearchEndNotes() {
+    if (pipe2(searchEndPipe, O_NONBLOCK | O_CLOEXEC) != 0) searchEndPipe[0] = searchEndPipe[1] = -1;
+}
+
+void noteSearchEnd() {
+    if (searchEndPipe[1] < 0) return;
+    const char note = 1;
+    ssize_t written = write(searchEndPipe[1], &note, 1);
+    (void)written;
+}
+
+static void drainSearchEndNotes() {
+    char notes[64];
+    while (read(searchEndPipe[0], notes, sizeof notes) > 0) {
+    }
+}
+
+// Waits up to 0.1 s for input (or the end of a search) and takes at most
+// one byte.  A wait cut short by a signal (Ctrl-C, or a GUI's SIGINT) reads
+// nothing: a blocking read would hold back the engine's move and the time
+// guard until the next byte.
 static void pollInput() {
-    pollfd request{0, POLLIN, 0};
-    int ready = poll(&request, 1, uciMode ? uciInputWaitMilliseconds() : inputWaitMilliseconds());
+    pollfd request[2] = {{0, POLLIN, 0}, {searchEndPipe[0], POLLIN, 0}};
+    int ready = poll(request, searchEndPipe[0] >= 0 ? 2 : 1,
+                     uciMode ? uciInputWaitMilliseconds() : inputWaitMilliseconds());
     if (ready == 0) return;
     if (ready < 0) {
         if (errno == EINTR || errno == EAGAIN) return;
         endOfInput();
     }
+    if (searchEndPipe[0] >= 0 && request[1].revents != 0) drainSearchEndNotes();
+    if (request[0].revents == 0) return;
     char byte = 0;
     ssize_t got = read(0, &byte, 1);
     if (got == 0) endOfInput();
@@ -134,7 +162,7 @@ void handleFinishedSearch() {
             stopSearch();
             return;
         }
-        printf("\nmove %s\n\n", moveLineText(mainSearch.bestMove));
+        printf("\nmove %s\n\n", moveLineText(&position, mainSearch.bestMove));
         const bool mates = mainSearch.bestScore >= MATE_SCORE;
         if (mates) puts("\ncomputer mates");
         playEngineMove();
@@ -148,7 +176,7 @@ void handleFinishedSearch() {
             stopSearch();
             return;
         }
-        printf("move %s\n", moveLineText(mainSearch.bestMove));
+        printf("move %s\n", moveLineText(&position, mainSearch.bestMove));
         playEngineMove();
     }
 }

@@ -32,8 +32,24 @@ extern int64_t guiTimeLeft;
 // "time" belonged to the old one, and the guard goes by the engine's own
 // clock until the next "time".
 void forgetGuiClock();
-int64_t moveTimeBudget(int64_t timeLeft, int32_t movesToGo, int64_t soft, int64_t hard, bool perMove);
-// UCI's "go movetime": the share of the move's time that a search may use.
-int64_t uciMoveTimeBudget(int64_t moveTime);
+// Whatever the share, a move never takes more than the time left less the
+// move overhead (0 when that leaves nothing: the engine answers at once).
+int64_t moveTimeBudget(int64_t timeLeft, int32_t movesToGo, int64_t soft, int64_t hard, bool perMove,
+                       int64_t overhead);
+// UCI's "go movetime": the share of the move's time that a search may use,
+// inside the GUI's clock (clock: the time it has left, -1 when "go" gave
+// none).
+int64_t uciMoveTimeBudget(int64_t moveTime, int64_t overhead, int64_t clock);
+// UCI: the GUI's clock of the engine as the last "go" gave it, in
+// microseconds (-1 when it gave none).
+extern int64_t uciClockLeft;
+// The time a move loses between the engine and the GUI's clock (the "Move
+// Overhead" option of both protocols, in microseconds): no move is planned
+// into it.
+extern int64_t moveOverhead;
+constexpr int MOVE_OVERHEAD_DEFAULT_MS = 10;
+constexpr int MOVE_OVERHEAD_LARGEST_MS = 5000;
+void setMoveOverheadMilliseconds(int64_t ms);
+int moveOverheadMilliseconds();
 
 }  // namespace varno

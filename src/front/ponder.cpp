@@ -39,7 +39,7 @@ PonderState ponderState = {};
 // and the book's random choice made for nothing would change the engine's
 // later book moves.
 static bool leadsIntoBook(const Move& m) {
-    if (bookDisabled) return false;
+    if (bookDisabled || position.chess960) return false;
     Move list[MAX_MOVES];
     makeMove(&position, m);
     position.sideToMove = -position.sideToMove;

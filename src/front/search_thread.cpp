@@ -16,6 +16,7 @@
 
 #include "front/commands_settings.h"
 #include "front/game_log_control.h"
+#include "front/input_loop.h"
 #include "front/move_time_guard.h"
 #include "front/search_thread.h"
 #include "front/strength.h"
@@ -113,6 +114,7 @@ void* searchThreadMain(void*) {
         searchState = SEARCH_IDLE;
         searchFinished.store(true);
         pthread_cond_broadcast(&searchMoved);
+        noteSearchEnd();
     }
     return nullptr;
 }

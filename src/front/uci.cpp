@@ -14,6 +14,7 @@
 #include "eval/eval.h"
 #include "front/commands_game.h"
 #include "front/engine_main.h"
+#include "front/move_time_guard.h"
 #include "front/number_text.h"
 #include "front/polyglot_option.h"
 #include "front/search_thread.h"
@@ -121,6 +122,12 @@ static void setMultiPvOption(int64_t lines) { uciMultiPv = static_cast<int>(line
 static void setThreadsOption(int64_t threads) { searchThreadSetting = static_cast<int>(threads); }
 static void setLimitStrengthOption(bool on) { strengthLimited = on; }
 static void setEloOption(int64_t elo) { strengthElo = static_cast<int>(elo); }
+// Chess960 from the next "position" on; the game remembered was set up in
+// the other mode, so the next "position" line sets up afresh.
+static void setChess960Option(bool on) {
+    settings.chess960 = on ? 1 : 0;
+    forgetUciGame();
+}
 static void setAnalyseModeOption(bool on) { uciAnalyseMode = on; }
 
 // A spin option sets a number (a table size in MBytes, a count, a level),
@@ -154,6 +161,9 @@ static const UciOption UCI_OPTIONS[] = {
     {"UCI_Elo", UciOptionType::SPIN, LEVEL_ELO_MAX, LEVEL_ELO_MIN, LEVEL_ELO_MAX, setEloOption,
      nullptr, nullptr},
     {"UCI_AnalyseMode", UciOptionType::CHECK, 0, 0, 1, nullptr, setAnalyseModeOption, nullptr},
+    {"UCI_Chess960", UciOptionType::CHECK, 0, 0, 1, nullptr, setChess960Option, nullptr},
+    {"Move Overhead", UciOptionType::SPIN, MOVE_OVERHEAD_DEFAULT_MS, 0, MOVE_OVERHEAD_LARGEST_MS,
+     setMoveOverheadMilliseconds, nullptr, nullptr},
 };
 
 static void printOptions() {
@@ -268,6 +278,7 @@ static void uciIsreadyCommand(char**) { puts("readyok"); }
 static void uciNewgameCommand(char**) {
     finishUciGo();
     forgetUciGame();
+    forgetClockLag();
     setupStartPosition();
     resetClocks();
 }

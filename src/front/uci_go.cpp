@@ -25,6 +25,7 @@
 #include "position/position.h"
 #include "position/settings.h"
 #include "position/units.h"
+#include "search/clock_plan.h"
 #include "search/iterate.h"
 #include "search/newgame.h"
 #include "search/thinking.h"
@@ -59,12 +60,43 @@ struct PonderHitLimits {
     bool infinite;
     int side;                       // the side to move, whose clock then runs
     int64_t softTimeLimit, hardTimeLimit;
+    bool planned;                   // on the GUI's clock: the plan starts at the hit
+    ClockPlan plan;
 };
 static PonderHitLimits ponderHitLimits;
 
+// The GUI's clock of each side (White, Black) as the last planned "go" of
+// the game gave it, and how long the engine took to answer it: the next
+// "go" for that side shows what the move really cost.
+struct ClockWitness {
+    bool valid;
+    int64_t clock, increment, answered;
+};
+static ClockWitness clockWitness[2];
+static int64_t clockLag[2];
+static int witnessedSide = -1;     // the side of the running planned "go", or -1
+static int64_t goReceivedAt = 0;
+
+constexpr int64_t LARGEST_LAG_SAMPLE = 1000000;
+
+int64_t observeClockLag(int64_t lag, int64_t previousClock, int64_t increment, int64_t answered,
+                        int64_t clock) {
+    const int64_t decayed = lag - lag / 4;
+    const int64_t sample = previousClock + increment - clock - answered;
+    if (sample < 0 || sample > LARGEST_LAG_SAMPLE) return decayed;
+    return std::max(sample, decayed);
+}
+
+void forgetClockLag() {
+    for (int side = 0; side < 2; side++) {
+        clockWitness[side].valid = false;
+        clockLag[side] = 0;
+    }
+    witnessedSide = -1;
+}
+
 constexpr int64_t LARGEST_MILLIS = 1000000000000;   // 31 years; no product overflows
 constexpr int64_t LARGEST_COUNT = 1000000000000;
-constexpr int64_t MICROS_PER_MILLI = 1000;
 constexpr int SUDDEN_DEATH_MOVES = 40;   // as "level 0 ..." reads no move count
 constexpr int64_t LARGEST_MOVES_TO_GO = 1000;
 constexpr int SHALLOWEST_DEPTH = 1;      // one iteration of one ply
@@ -88,6 +120,12 @@ static void printBestMove() {
     goPending = false;
     holdResult = false;
     resultReady = false;
+    endClockPlan();
+    if (witnessedSide >= 0) {
+        clockWitness[witnessedSide].answered = clockMicros() - goReceivedAt;
+        clockWitness[witnessedSide].valid = true;
+        witnessedSide = -1;
+    }
     if (pondering) {
         // A ponder search that was not hit leaves no trace in the next search.
         pondering = false;
@@ -219,17 +257,21 @@ static bool isTimed(const GoRequest& r) {
 }
 
 // The engine's clock of the side to move holds what the GUI's figures give
-// for the moves to go (the increments still to come included); the time
-// step then derives the search's limits from it.  The move time guard sees
-// the GUI's clock itself, with the increments but never more than twice
-// the time left, so that its share of one move stays inside the clock.  A
+// for the moves to go (the increments still to come included).  On the
+// GUI's clock the clock plan decides how long the move takes (the clocks'
+// own limits are lifted): its times are returned in *plan, and start with
+// the search unless it is a ponder search, whose plan starts at the hit.  A
 // time per move ("movetime") sets the search no limits of its own: the guard
-// lets it search until that time is nearly spent.
-static void setClocksFromGui(const GoRequest& r) {
+// lets it search until that time is nearly spent, inside the clock when the
+// line gives one too.  True when the move has a clock plan.
+static bool setClocksFromGui(const GoRequest& r, ClockPlan* plan) {
     int side = position.sideToMove;
     int us = side > 0 ? 0 : 1;
     int64_t remaining, guardTime, moves;
-    if (r.moveTime >= 0) {
+    endClockPlan();
+    bool planned = r.moveTime < 0;
+    uciClockLeft = r.time[us] >= 0 ? r.time[us] * MICROS_PER_MILLI : -1;
+    if (!planned) {
         remaining = r.moveTime * MICROS_PER_MILLI;
         if (r.time[us] >= 0) remaining = std::min(remaining, r.time[us] * MICROS_PER_MILLI);
         guardTime = remaining;
@@ -250,9 +292,21 @@ static void setClocksFromGui(const GoRequest& r) {
     movesToGo[i] = static_cast<int32_t>(moves + 1);   // the time step counts this move
     lastClockReading = static_cast<double>(clockMicros());
     timeStep();
+    if (!planned) return false;
+    const int64_t clock = r.time[us] * MICROS_PER_MILLI, increment = r.increment[us] * MICROS_PER_MILLI;
+    ClockWitness& witness = clockWitness[us];
+    if (witness.valid)
+        clockLag[us] = observeClockLag(clockLag[us], witness.clock, witness.increment, witness.answered, clock);
+    witness = ClockWitness{false, clock, increment, 0};
+    *plan = planClock(clock, increment, static_cast<int32_t>(r.movesToGo), gamePly(&position),
+                      std::max(moveOverhead, clockLag[us]));
+    softTimeLimit = 0;
+    hardTimeLimit = 0;
+    return true;
 }
 
 static void liftTimeLimits() {
+    endClockPlan();
     settings.mode = MODE_ANALYZE;
     runningClock = 0;
     softTimeLimit = 0;
@@ -260,6 +314,8 @@ static void liftTimeLimits() {
 }
 
 void uciGoCommand(char** args) {
+    // The GUI's clock has been running since the line arrived.
+    const int64_t goReceived = clockMicros();
     finishUciGo();
     GoRequest r;
     readGo(args, &r);
@@ -274,15 +330,26 @@ void uciGoCommand(char** args) {
     resultReady = false;
     if (r.ponder) {
         scoreBeforePonder = mainSearch.previousBestScore;
-        ponderHitLimits = PonderHitLimits{!r.infinite && isTimed(r), r.infinite, position.sideToMove, 0, 0};
+        ponderHitLimits = PonderHitLimits{!r.infinite && isTimed(r), r.infinite, position.sideToMove, 0, 0,
+                                          false, ClockPlan{0, 0}};
         if (ponderHitLimits.timed) {
-            setClocksFromGui(r);
+            ponderHitLimits.planned = setClocksFromGui(r, &ponderHitLimits.plan);
             ponderHitLimits.softTimeLimit = softTimeLimit;
             ponderHitLimits.hardTimeLimit = hardTimeLimit;
         }
     }
-    if (!r.infinite && !r.ponder && isTimed(r)) setClocksFromGui(r);
-    else liftTimeLimits();
+    ClockPlan plan;
+    witnessedSide = -1;
+    if (!r.infinite && !r.ponder && isTimed(r)) {
+        if (setClocksFromGui(r, &plan)) {
+            startClockPlan(plan, goReceived);
+            // Only a move searched on the clock from its "go" shows the lag.
+            witnessedSide = position.sideToMove > 0 ? 0 : 1;
+            goReceivedAt = goReceived;
+        }
+    } else {
+        liftTimeLimits();
+    }
     goPending = true;
     wakeSearch();
 }
@@ -301,7 +368,9 @@ void uciPonderhitCommand(char**) {
         return;
     }
     if (!ponderHitLimits.timed) return;
-    searchStartTime = clockMicros();
+    const int64_t hit = clockMicros();
+    if (ponderHitLimits.planned) startClockPlan(ponderHitLimits.plan, hit);
+    searchStartTime = hit;
     softTimeLimit = ponderHitLimits.softTimeLimit;
     hardTimeLimit = ponderHitLimits.hardTimeLimit;
     runningClock = ponderHitLimits.side;

@@ -88,6 +88,11 @@ static bool setUpGame(const char* setup) {
         printf("info string position: bad FEN %s (a character that has no place there)\n", setup);
         return false;
     }
+    if (result == SETUP_BAD_CASTLING) {
+        printf("info string position: bad FEN %s (a Chess960 castling right without its rook, or "
+               "with the king off its back rank or not between its castling rooks)\n", setup);
+        return false;
+    }
     if (result == SETUP_UNREACHABLE) {
         printf("info string position: bad FEN %s (a rank or the board short of eight, or more than 8 "
                "pawns or 16 men a side)\n", setup);

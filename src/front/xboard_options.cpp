@@ -7,6 +7,7 @@
 
 #include "book/polyglot_book.h"
 #include "front/commands_settings.h"
+#include "front/move_time_guard.h"
 #include "front/number_text.h"
 #include "front/polyglot_option.h"
 #include "front/strength.h"
@@ -33,10 +34,13 @@ int limitStrengthValue() { return strengthLimited ? 1 : 0; }
 void setLimitStrength(int on) { strengthLimited = on != 0; }
 int eloValue() { return strengthElo; }
 void setElo(int elo) { strengthElo = elo; }
+void setMoveOverhead(int ms) { setMoveOverheadMilliseconds(ms); }
 
 const XboardOption XBOARD_OPTIONS[] = {
     {"Limit Strength", CHECK_OPTION, 0, 1, limitStrengthValue, setLimitStrength, nullptr},
     {"Elo", SPIN_OPTION, LEVEL_ELO_MIN, LEVEL_ELO_MAX, eloValue, setElo, nullptr},
+    {"Move Overhead", SPIN_OPTION, 0, MOVE_OVERHEAD_LARGEST_MS, moveOverheadMilliseconds, setMoveOverhead,
+     nullptr},
     {POLYGLOT_OPTION_NAME, FILE_OPTION, 0, 0, nullptr, nullptr, changePolyglotBook},
 };
 

@@ -50,7 +50,9 @@ VARNO_INLINE Move* pawnMoves(const Position* pos, Move* out, int s, double base,
 }
 
 // e8 = 464, castling rook corners a8 = 448 and h8 = 476.
+// Chess960 castling has a generator of its own.
 VARNO_INLINE Move* castlingMoves(const Position* pos, Move* out, double s, int32_t stamp) {
+    if (pos->chess960) return generateBlackCastling960(pos, out, s, stamp);
     const int32_t* kingMap = checkMap(pos, -KING);
     if ((pos->castling & 4) && wholeCell(pos, 460) == 0 && wholeCell(pos, 456) == 0 &&
         wholeCell(pos, 452) == 0 && blackCell(pos, 448) == -512 && !attackedByWhite(pos, 464) &&
@@ -79,7 +81,7 @@ Move* generateBlackMoves(Position* pos, Move* out) {
     {
         const PieceList& list = pos->pieceLists[-ROOK + 6];
         const int32_t* map = checkMap(pos, -ROOK);
-        const int kind = rights ? KIND_ROOK_RIGHTS : KIND_NORMAL;
+        const int kind = rights ? pos->rookRightsKind : KIND_NORMAL;
         for (int i = list.count - 1; i >= 0; --i) {
             const int from = list.squares[i];
             const double base = s - pstOf(pos, -ROOK, from);

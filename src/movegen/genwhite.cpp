@@ -55,7 +55,9 @@ VARNO_INLINE Move* pawnMoves(const Position* pos, Move* out, int s, double base,
 }
 
 // e1 = 16, castling rook corners a1 = 0 and h1 = 28.
+// Chess960 castling has a generator of its own.
 VARNO_INLINE Move* castlingMoves(const Position* pos, Move* out, double s, int32_t stamp) {
+    if (pos->chess960) return generateWhiteCastling960(pos, out, s, stamp);
     const int32_t* kingMap = checkMap(pos, KING);
     if ((pos->castling & 1) && wholeCell(pos, 12) == 0 && wholeCell(pos, 8) == 0 &&
         wholeCell(pos, 4) == 0 && whiteCell(pos, 0) == 512 && !attackedByBlack(pos, 16) &&
@@ -84,7 +86,7 @@ Move* generateWhiteMoves(Position* pos, Move* out) {
     {
         const PieceList& list = pos->pieceLists[ROOK + 6];
         const int32_t* map = checkMap(pos, ROOK);
-        const int kind = rights ? KIND_ROOK_RIGHTS : KIND_NORMAL;
+        const int kind = rights ? pos->rookRightsKind : KIND_NORMAL;
         for (int i = list.count - 1; i >= 0; --i) {
             const int from = list.squares[i];
             const double base = s - pstOf(pos, ROOK, from);

@@ -92,7 +92,7 @@ VARNO_INLINE int* findPins(const Position* pos, int king, int* pinned) {
 // king off its square uncovers nothing and a king move is legal exactly
 // when its destination is not attacked now.  In check, every move is
 // tested on the board.
-template <int SIDE>
+template <int SIDE, bool CHESS960>
 uint64_t countLegal(Position* pos, const Move* first, const Move* end) {
     const int king = kingSquare(pos, SIDE);
     uint64_t nodes = 0;
@@ -105,7 +105,10 @@ uint64_t countLegal(Position* pos, const Move* first, const Move* end) {
     for (const Move* m = first; m < end; ++m) {
         if (m->from == king) {
             // Castling was generated with its squares unattacked.
-            nodes += !(SIDE > 0 ? blackAttacks(pos, m->to) : whiteAttacks(pos, m->to));
+            if (CHESS960 && (m->kind == KIND_CASTLE_KING || m->kind == KIND_CASTLE_QUEEN))
+                nodes += 1;
+            else
+                nodes += !(SIDE > 0 ? blackAttacks(pos, m->to) : whiteAttacks(pos, m->to));
             continue;
         }
         bool test = m->kind == KIND_EN_PASSANT;
@@ -122,23 +125,33 @@ bool moveKeepsKingSafe(Position* pos, const Move& move) {
                                : keepsKingSafe<-1>(pos, move, kingSquare(pos, -1));
 }
 
-uint64_t perft(Position* pos, int depth) {
+namespace {
+
+template <bool CHESS960>
+uint64_t perftWalk(Position* pos, int depth) {
     if (depth <= 0) return 1;
     Move list[MAX_MOVES];
     Move* end = generateMoves(pos, list);
     uint64_t nodes = 0;
     if (depth == 1)
-        return pos->sideToMove > 0 ? countLegal<1>(pos, list, end) : countLegal<-1>(pos, list, end);
+        return pos->sideToMove > 0 ? countLegal<1, CHESS960>(pos, list, end)
+                                   : countLegal<-1, CHESS960>(pos, list, end);
     for (Move* m = list; m < end; ++m) {
         makeMove(pos, *m);
         if (!kingAttacked(pos, pos->sideToMove)) {
             pos->sideToMove = -pos->sideToMove;
-            nodes += perft(pos, depth - 1);
+            nodes += perftWalk<CHESS960>(pos, depth - 1);
             pos->sideToMove = -pos->sideToMove;
         }
         unmakeMove(pos);
     }
     return nodes;
+}
+
+}  // namespace
+
+uint64_t perft(Position* pos, int depth) {
+    return pos->chess960 ? perftWalk<true>(pos, depth) : perftWalk<false>(pos, depth);
 }
 
 void perftCommand(int depth, bool divide) {

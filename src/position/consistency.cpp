@@ -33,6 +33,26 @@ bool sameKeys(const KeySet& a, const KeySet& b) {
            a.whitePieceKey == b.whitePieceKey && a.blackPieceKey == b.blackPieceKey;
 }
 
+// A Chess960 right is held only while its king has never moved, so the king
+// stands on its back rank, with the right's rook square on the right's wing
+// of it; the rook itself may have been captured (the right then
+// lasts until dropLostCastlingRights).
+bool chess960RightFault(const Position* pos, char* why, size_t room) {
+    for (int i = 0; i < CASTLING_RIGHTS; ++i) {
+        if ((pos->castling & (1 << i)) == 0) continue;
+        const int side = castlingRightSide(i);
+        const PieceList& kings = pos->pieceLists[side * KING + 6];
+        if (kings.count != 1) return describe(why, room, "castling right %d without one king", i);
+        const int king = kings.squares[0], rook = pos->castlingRooks[i];
+        const int rank = side > 0 ? 0 : 7;
+        const bool kingSide = castlingRightKingSide(i);
+        if (rankOf(king) != rank || rankOf(rook) != rank ||
+            (kingSide ? fileOf(rook) <= fileOf(king) : fileOf(rook) >= fileOf(king)))
+            return describe(why, room, "castling right %d: king %d, rook square %d", i, king, rook);
+    }
+    return false;
+}
+
 }  // namespace
 
 bool positionFault(const Position* pos, char* why, size_t room) {
@@ -78,6 +98,7 @@ bool positionFault(const Position* pos, char* why, size_t room) {
     if (!sameKeys(keys, pos->keys)) return describe(why, room, "keys differ from a recomputation");
     if (material != pos->nonPawnMaterial)
         return describe(why, room, "nonPawnMaterial %d, recomputed %d", pos->nonPawnMaterial, material);
+    if (pos->chess960 && chess960RightFault(pos, why, room)) return true;
     if (room > 0) why[0] = '\0';
     return false;
 }

@@ -8,8 +8,10 @@
 // of each colour; and boards that no game can reach: a rank of fewer than
 // eight squares, fewer than eight ranks, more than 8 pawns or more than 16
 // men of one colour.  Castling rights and an en-passant square that the
-// board does not support are dropped.
+// board does not support are dropped; in Chess960 castling rights that the
+// board does not support refuse the set-up.
 #include "position/position.h"
+#include "position/settings.h"
 
 namespace varno {
 
@@ -133,6 +135,46 @@ int supportedCastling(const Position* pos, int rights) {
     return rights;
 }
 
+// Chess960's castling field, X-FEN or Shredder-FEN, into *rights and the
+// rooks' squares; false when a right names no rook of its side on its
+// square, when the king of a side with a right is not on its back rank, or
+// when one right is named with two different rooks (which also catches
+// two rooks on one side of the king).
+bool readCastling960(Position* pos, const unsigned char* p, int* rights) {
+    *rights = 0;
+    for (; *p != 0 && !isBlank(*p); ++p) {
+        const unsigned char c = *p;
+        const bool white = c == 'K' || c == 'Q' || (c >= 'A' && c <= 'H');
+        const bool black = c == 'k' || c == 'q' || (c >= 'a' && c <= 'h');
+        if (!white && !black) continue;  // "-" and what has no meaning
+        const int side = white ? 1 : -1, rank = white ? 0 : 7;
+        const int king = kingSquare(pos, side);
+        if (pieceList(pos, side * KING).count != 1 || rankOf(king) != rank) return false;
+        const int kingFile = fileOf(king);
+        int rookFile = -1;
+        if (c == 'K' || c == 'k' || c == 'Q' || c == 'q') {
+            // The outermost rook of the wing: from the corner inwards.
+            const bool kingSide = c == 'K' || c == 'k';
+            for (int f = kingSide ? 7 : 0; f != kingFile; f += kingSide ? -1 : 1) {
+                if (pieceAt(pos, squareCode(f, rank)) == side * ROOK) {
+                    rookFile = f;
+                    break;
+                }
+            }
+        } else {
+            const int f = c - (white ? 'A' : 'a');
+            if (pieceAt(pos, squareCode(f, rank)) == side * ROOK) rookFile = f;
+        }
+        if (rookFile < 0) return false;
+        const int right = castlingRightIndex(side, rookFile > kingFile);
+        const int square = squareCode(rookFile, rank);
+        if ((*rights & (1 << right)) != 0 && pos->castlingRooks[right] != square) return false;
+        *rights |= 1 << right;
+        pos->castlingRooks[right] = square;
+    }
+    return true;
+}
+
 // Exactly one king a side, and room in every list for all the pieces that
 // promotions could still add to it.
 bool piecesFit(Position* pos) {
@@ -163,6 +205,9 @@ bool reachableMaterial(Position* pos) {
 int setupFromFen(const char* fen) {
     Position* pos = &position;
     clearPosition();
+    const bool chess960 = settings.chess960 != 0;
+    pos->chess960 = chess960;
+    pos->rookRightsKind = chess960 ? KIND_ROOK_RIGHTS_960 : KIND_ROOK_RIGHTS;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(fen != nullptr ? fen : "");
 
     p = skipBlanks(p);
@@ -172,13 +217,15 @@ int setupFromFen(const char* fen) {
 
     // Each field that the text no longer reaches keeps its default.
     p = skipBlanks(p);
+    const unsigned char* castlingField = nullptr;
     if (*p != 0) {
         unsigned char c = *p++;
         if (c != 'w' && c != 'W' && c != 'b' && c != 'B') return SETUP_BAD_CHARACTER;
         pos->sideToMove = (c == 'b' || c == 'B') ? -1 : 1;
         p = skipBlanks(p);
         if (*p != 0) {
-            pos->castling = readCastling(p);
+            castlingField = p;
+            if (!chess960) pos->castling = readCastling(p);
             while (*p != 0 && !isBlank(*p)) ++p;
             p = skipBlanks(p);
             if (*p != 0) {
@@ -189,9 +236,16 @@ int setupFromFen(const char* fen) {
             }
         }
     }
-    pos->castling = supportedCastling(pos, pos->castling);
+    if (!chess960) pos->castling = supportedCastling(pos, pos->castling);
     if (!piecesFit(pos)) return SETUP_ILLEGAL;
-    return wholeBoard && reachableMaterial(pos) ? SETUP_OK : SETUP_UNREACHABLE;
+    if (!(wholeBoard && reachableMaterial(pos))) return SETUP_UNREACHABLE;
+    if (chess960 && castlingField != nullptr) {
+        int rights;
+        const bool good = readCastling960(pos, castlingField, &rights);
+        if (!good) return SETUP_BAD_CASTLING;
+        pos->castling = rights;
+    }
+    return SETUP_OK;
 }
 
 }  // namespace varno

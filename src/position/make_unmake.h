@@ -14,15 +14,16 @@
 
 namespace varno {
 
-// Kinds 1, 2, 3, 5, 6, 7 and 11, looked up by the kind byte (every other
-// value is made as a plain move).
+// Kinds 1, 2, 3, 5, 6, 7, 11 and 12, looked up by the kind byte (every
+// other value is made as a plain move).
 struct SpecialKinds {
     bool special[256];
 };
 constexpr SpecialKinds SPECIAL_KINDS = [] {
     SpecialKinds t{};
     for (int kind : {KIND_PROMO_QUEEN, KIND_PROMO_KNIGHT, KIND_PROMO_BISHOP, KIND_EN_PASSANT,
-                     KIND_CASTLE_QUEEN, KIND_CASTLE_KING, KIND_PROMO_ROOK})
+                     KIND_CASTLE_QUEEN, KIND_CASTLE_KING, KIND_PROMO_ROOK,
+                     KIND_ROOK_RIGHTS_960})
         t.special[kind] = true;
     return t;
 }();

@@ -123,7 +123,9 @@ const char* moveToText(Move move) {
     return text;
 }
 
-const char* moveLineText(Move move) {
+const char* moveLineText(const Position* pos, Move move) {
+    if (pos->chess960 && move.kind == KIND_CASTLE_QUEEN) return "O-O-O";
+    if (pos->chess960 && move.kind == KIND_CASTLE_KING) return "O-O";
     static char text[8];
     return moveToCoordinate(move, text);
 }

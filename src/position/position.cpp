@@ -25,6 +25,12 @@ void clearPosition() {
     pos->halfmoveClock = 0;
     pos->keys = KeySet{};
     pos->nonPawnMaterial = 0;
+    pos->chess960 = 0;
+    pos->rookRightsKind = KIND_ROOK_RIGHTS;
+    pos->castlingRooks[0] = squareCode(0, 0);
+    pos->castlingRooks[1] = squareCode(7, 0);
+    pos->castlingRooks[2] = squareCode(0, 7);
+    pos->castlingRooks[3] = squareCode(7, 7);
     pos->setupPlyOffset = 0;
 }
 

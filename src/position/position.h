@@ -41,7 +41,12 @@ constexpr int fileOf(int code) { return (code >> 2) & 15; }
 constexpr int rankOf(int code) { return code >> 6; }
 constexpr int cellOf(int code) { return CELL_OFFSET + (code >> 2); }
 
-// Move kinds (what making a move does besides moving the piece).
+// Move kinds (what making a move does besides moving the piece).  Castling
+// (6, 7) is stored as the king's move from its square: in standard chess to
+// its destination (e1g1), in Chess960 to the square of the rook it castles
+// with (e1h1, b1a1), since there the king may move one square or none.
+// Kind 12 is Kind 8 of Chess960, where the castling rooks need not stand in
+// the corners.
 enum MoveKind : uint8_t {
     KIND_NORMAL = 0,
     KIND_PROMO_QUEEN = 1,
@@ -54,7 +59,16 @@ enum MoveKind : uint8_t {
     KIND_DOUBLE_STEP = 9,
     KIND_KING_RIGHTS = 10,
     KIND_PROMO_ROOK = 11,
+    KIND_ROOK_RIGHTS_960 = 12,
 };
+
+// Castling rights: bit 1 White queen side, 2 White king side, 4 Black queen
+// side, 8 Black king side; index 0..3 of a right is its bit's position.
+constexpr int CASTLING_RIGHTS = 4;
+// Where castling puts king and rook, in both kinds of chess: the c- and
+// d-file on the queen side, the g- and f-file on the king side.
+constexpr int QUEEN_SIDE_KING_FILE = 2, QUEEN_SIDE_ROOK_FILE = 3;
+constexpr int KING_SIDE_KING_FILE = 6, KING_SIDE_ROOK_FILE = 5;
 
 // The 16-byte move record, copied whole.
 struct Move {
@@ -163,6 +177,15 @@ struct Position {
     // Plies before the set-up, as the FEN's full-move number counts them
     // (0 when it gives none): the variations are numbered from it.
     int32_t setupPlyOffset;
+    // Chess960: 1 when the set-up took Chess960 castling (settings.chess960
+    // at the time).  castlingRooks holds the square code of the rook each
+    // right castles with, by right index, fixed from the set-up on (read
+    // only while the right is held); rookRightsKind is the kind of a rook
+    // move made while the mover holds a right: KIND_ROOK_RIGHTS in standard
+    // chess, KIND_ROOK_RIGHTS_960 in Chess960.
+    int32_t chess960;
+    int32_t castlingRooks[CASTLING_RIGHTS];
+    int32_t rookRightsKind;
 };
 
 // The one game and search record.
@@ -196,10 +219,20 @@ inline int moveNumberAfter(const Position* pos, int ply) { return (ply + pos->se
 // en-passant field is kept only when it names the sixth rank with White to
 // move or the third with Black, a pawn of the side not to move stands just
 // beyond it and the passed-over square is empty.
+//
+// In Chess960 (settings.chess960 set) the castling field is X-FEN or
+// Shredder-FEN: K, Q, k, q name the outermost rook of the side on that
+// wing of its king, a file letter (upper case White, lower case Black) the
+// rook on that file of the back rank; "KQkq" of a standard FEN reads the
+// same as before.  A right that has no rook of its side on its square, a
+// right whose king is not on the back rank, or two rights of one side that
+// do not have the king between their rooks give SETUP_BAD_CASTLING: those
+// are refused, not trimmed.
 constexpr int SETUP_OK = 0;
 constexpr int SETUP_BAD_CHARACTER = 1;
 constexpr int SETUP_ILLEGAL = 2;
 constexpr int SETUP_UNREACHABLE = 3;
+constexpr int SETUP_BAD_CASTLING = 4;
 constexpr const char ILLEGAL_POSITION_REPLY[] = "tellusererror Illegal position\n";
 
 void clearPosition();
@@ -242,14 +275,35 @@ bool positionFault(const Position* pos, char* why, size_t room);
 // Prints the fault to standard error and aborts when positionFault finds one.
 void requirePositionConsistent(const Position* pos, const char* after);
 
+// --- Chess960 castling ----------------------------------------------------
+// Index 0..3 of the right of side on one wing (kingSide true or false).
+constexpr int castlingRightIndex(int side, bool kingSide) {
+    return (side > 0 ? 0 : 2) + (kingSide ? 1 : 0);
+}
+constexpr int castlingRightSide(int right) { return right < 2 ? 1 : -1; }
+constexpr bool castlingRightKingSide(int right) { return (right & 1) != 0; }
+// Drops the Chess960 rights whose rook no longer stands on its square (it
+// was captured): the game position says what may still happen.  Inside the
+// search such a right may linger until the game move is played; it cannot
+// be used (the generator wants the rook on its square, and a rook arriving
+// there while the right is held clears it), so only the evaluation's
+// shelter term sees it.  Does nothing in standard chess.
+void dropLostCastlingRights(Position* pos);
+// Writes the FEN castling field ("KQkq", "-"; in Chess960 X-FEN, a rook
+// that is not the outermost of its wing by its file letter); returns the
+// end, NUL-terminated.
+char* writeCastlingField(const Position* pos, char* out);
+
 // --- Move text --------------------------------------------------------------
 // Long algebraic notation (Ng1-f3, e7xd8Q+, 0-0); static buffer, valid until
-// the next call.
+// the next call.  Coordinate notation writes Chess960 castling as the king
+// taking its own rook (e1h1), as UCI has it.
 const char* moveToText(Move move);
-// The engine's move as the xboard "move" line announces it: coordinate
-// notation (e2e4, e7e8q, castling as the king's move e1g1), which every
-// GUI reads; static buffer, valid until the next call.
-const char* moveLineText(Move move);
+// The engine's move of position pos as the xboard "move" line announces
+// it: coordinate notation (e2e4, e7e8q, castling as the king's move e1g1),
+// which every GUI reads; in Chess960, where the king may move one square or
+// none, castling as O-O or O-O-O.  Static buffer, valid until the next call.
+const char* moveLineText(const Position* pos, Move move);
 // 1 and the move in *out when exactly one move of [first, last) matches the
 // text (coordinate or algebraic notation, castling as O-O, 0-0 or o-o).
 int textToMove(const char* text, Move* out, const Move* first, const Move* last);

@@ -16,6 +16,7 @@ EngineSettings settings = {
     3 * ONE_PLY,    // nullMoveReduction
     ONE_PLY,        // checkExtension
     5 * ONE_PLY,    // checkExtensionScale
+    0,              // chess960: standard chess
 };
 
 }  // namespace varno

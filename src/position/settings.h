@@ -33,6 +33,9 @@ struct EngineSettings {
     int32_t nullMoveReduction;
     int32_t checkExtension;
     int32_t checkExtensionScale;
+    // Chess960 (xboard's "variant fischerandom", UCI's UCI_Chess960): every
+    // set-up from then on takes Chess960 castling (position.h).
+    uint8_t chess960;
 };
 
 enum EngineMode : int32_t { MODE_FORCE = 0, MODE_ANALYZE = 1, MODE_NORMAL = 2, MODE_AUTOPLAY = 3 };

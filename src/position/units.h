@@ -23,5 +23,7 @@ constexpr float NULL_WINDOW = 1.0f / 64.0f;
 
 // Microseconds a search may run beyond each of its time limits.
 constexpr int64_t TIME_ALLOWANCE = 2000000;
+// Times in microseconds from the protocols' milliseconds.
+constexpr int64_t MICROS_PER_MILLI = 1000;
 
 }  // namespace varno

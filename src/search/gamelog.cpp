@@ -88,12 +88,7 @@ char* positionLine(const Position* pos, char* out) {
     *out++ = ' ';
     *out++ = pos->sideToMove > 0 ? 'w' : 'b';
     *out++ = ' ';
-    char* rights = out;
-    if (pos->castling & 2) *out++ = 'K';
-    if (pos->castling & 1) *out++ = 'Q';
-    if (pos->castling & 8) *out++ = 'k';
-    if (pos->castling & 4) *out++ = 'q';
-    if (out == rights) *out++ = '-';
+    out = writeCastlingField(pos, out);
     *out++ = ' ';
     if (pos->epSquare == 0) {
         *out++ = '-';

@@ -1,6 +1,7 @@
 // Iterative deepening and the root move loop: the book first, then one
 // iteration per ply over the root moves until the depth, a mate, a single
 // legal move or the clock ends the search.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "position/settings.h"
 #include "position/units.h"
 #include "search/alphabeta.h"
+#include "search/clock_plan.h"
 #include "search/gamelog.h"
 #include "search/iterate.h"
 #include "search/level_choice.h"
@@ -47,6 +49,64 @@ bool softTimeUp(const SearchRecord* s, bool firstMove) {
     if (firstMove || softTimeLimit == 0) return false;
     if (!(s->bestScore > s->previousBestScore - settings.scoreMargin)) return false;
     return searchElapsed() > softTimeLimit + TIME_ALLOWANCE;
+}
+
+// The clock plan's view of the main search: a count of new best moves that
+// halves at every iteration (the first iteration's own do not count), this
+// iteration's new best moves, when the running iteration began, and the
+// depth of the first iteration.
+float planChanges = 0.0f;
+int iterationChanges = 0;
+int64_t iterationStart = 0;
+int planFirstDepth = 0;
+
+inline bool planRunning() { return clockPlanActive.load(std::memory_order_acquire); }
+
+// How far the score has dropped below the last iteration's, in pawns.  Only
+// after the first iteration: before it the last score is another search's,
+// perhaps of another game.
+float planScoreDrop(const SearchRecord* s, bool firstIteration) {
+    return firstIteration ? 0.0f : std::max(s->previousBestScore - s->bestScore, 0.0f);
+}
+
+// Between root moves on a clock plan: the maximum ends the search after any
+// root move, the target (grown by this iteration's changes and drop) after
+// any but the first, and never in the first iteration, whose move is the
+// least the engine answers with.
+bool planTimeUp(const SearchRecord* s, bool firstMove) {
+    if (!planRunning()) return false;
+    const ClockPlan plan = runningClockPlan();
+    const int64_t elapsed = clockMicros() - planStart;
+    if (elapsed >= plan.maximum) return true;
+    if (firstMove || s->depth == planFirstDepth) return false;
+    return elapsed >= planTarget(plan, planChanges + static_cast<float>(iterationChanges), planScoreDrop(s, false));
+}
+
+// After a completed iteration on a clock plan: true when the search ends.
+bool planEndsIterations(const SearchRecord* s) {
+    const int64_t now = clockMicros();
+    const bool firstIteration = s->depth == planFirstDepth;
+    planChanges = firstIteration ? 0.0f : planChanges / 2 + static_cast<float>(iterationChanges);
+    const int64_t lastIteration = now - iterationStart;
+    iterationStart = now;
+    if (!planRunning()) return false;
+    return planEndsSearch(runningClockPlan(), now - planStart, lastIteration, planChanges,
+                          planScoreDrop(s, firstIteration));
+}
+
+// The table's move for the root, when it has one that is legal here: the
+// answer when the clock leaves no time for a search.
+bool tableRootMove(Position* pos, const Move* first, const Move* last, Move* out) {
+    HashEntry entry;
+    if (hashFind(pos->keys.hashKey, pos->sideToMove, &entry) == nullptr) return false;
+    const Move stored = storedMove(entry);
+    for (const Move* m = first; m < last; ++m) {
+        if (sameMove(*m, stored) && moveKeepsKingSafe(pos, *m)) {
+            *out = *m;
+            return true;
+        }
+    }
+    return false;
 }
 
 // The last report: the lines (a weaker level plays one of them, which then
@@ -93,6 +153,9 @@ Move* searchRoot(SearchRecord* t, Move* first, Move* last) {
                                   : -quiesce(t, -MATE_BOUND, -a);
         pos->sideToMove = side;
         unmakeMove(pos);
+        // A helper leaves at once; the main search goes through the rest
+        // of its list (deleting the illegal moves) as it always has.
+        if (!main && stopRaised()) return last;
 
         if (v > threshold && !stopRaised()) {
             const Move entering = *m;
@@ -101,6 +164,7 @@ Move* searchRoot(SearchRecord* t, Move* first, Move* last) {
                          static_cast<size_t>(m - first - rank) * sizeof(Move));
             first[rank] = entering;
             if (rank == 0) {
+                if (main && m != first) ++iterationChanges;
                 t->bestMove = entering;
                 t->bestScore = v;
                 if (main && t->options.shownLines <= 1) printThinking(t->bestMove, t->bestScore, t->depth);
@@ -109,7 +173,7 @@ Move* searchRoot(SearchRecord* t, Move* first, Move* last) {
             // The last line is a mate: no other move can join the lines.
             if (rootLineThreshold(t) >= MATE_BOUND && t->depth > 2 * ONE_PLY) return last;
         }
-        if (main && softTimeUp(t, m == first)) {
+        if (main && (softTimeUp(t, m == first) || planTimeUp(t, m == first))) {
             raiseSearchStop();
             return last;
         }
@@ -162,6 +226,19 @@ void iterate(int maxDepth, int firstDepth) {
     end = restrictRootMoves(t->options, list, end);
     sortMoves(list, end, pos->sideToMove, SORTED_MOVES);
 
+    // On a clock plan the table's move for the root (an earlier, deeper
+    // search's, read before this search makes the table's older entries
+    // stale) is the answer when the plan has no time beyond the first
+    // iteration, and the stand-in for a search stopped before its first root
+    // move came back.
+    Move tableMove{};
+    const bool haveTableMove = planRunning() && tableRootMove(pos, list, end, &tableMove);
+    if (haveTableMove && (planOptimum == 0 || clockMicros() - planStart >= planMaximum)) {
+        t->bestMove = tableMove;
+        t->bestScore = t->previousBestScore;
+        return;
+    }
+
     searchStartTime = clockMicros();
     thinkingStartTime = searchStartTime.load();
     hashChecksData = t->options.threads > 1;
@@ -179,8 +256,12 @@ void iterate(int maxDepth, int firstDepth) {
     // A long game leaves less than the full reserve on the undo stack.
     pos->depthLimit = searchDepthLimit(pos);
     if (end != list) startHelpers(t->options.threads, list, end, firstDepth, maxDepth);
+    planChanges = 0.0f;
+    planFirstDepth = firstDepth;
+    iterationStart = clockMicros();
     for (t->depth = firstDepth;; ) {
         t->bestScore = -MATE_SCORE;
+        iterationChanges = 0;
         if (end == list) {
             t->rootMoveCount = 0;
             break;
@@ -199,7 +280,9 @@ void iterate(int maxDepth, int firstDepth) {
         if (!t->options.endless &&
             (rootLinesAllMates(t) || (t->rootMoveCount <= 1 && t->options.searchMoveCount == 0)))
             break;
+        const bool planEnds = planEndsIterations(t);
         t->previousBestScore = t->bestScore;
+        if (planEnds) break;
         if (t->depth + ONE_PLY > maxDepth) {
             t->depthDone = true;
             break;
@@ -224,9 +307,12 @@ void iterate(int maxDepth, int firstDepth) {
     if (t->stopped && t->bestScore == -MATE_SCORE && !isNoMove(t->bestMove)) t->bestScore = t->previousBestScore;
     // Stopped before any root move came back (a time guard or a stop right
     // at the start): no move would read as "no legal move", so the engine
-    // plays the first legal move of the sorted list instead.
-    if (t->stopped && isNoMove(t->bestMove) && firstLegalMove(pos, list, end, &t->bestMove))
-        t->bestScore = t->previousBestScore;
+    // plays the first legal move of the sorted list instead (on a clock
+    // plan the table's move for the root comes first, when it had one).
+    if (t->stopped && isNoMove(t->bestMove)) {
+        if (haveTableMove) t->bestMove = tableMove;
+        if (haveTableMove || firstLegalMove(pos, list, end, &t->bestMove)) t->bestScore = t->previousBestScore;
+    }
     reportSearchEnd(t);
 }
 

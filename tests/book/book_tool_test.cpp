@@ -415,7 +415,7 @@ TEST(ShippedBook, EngineStartedNextToItPlaysABookMove) {
     for (Move* m = list; m < end; ++m) best = std::max(best, m->score);
     std::set<std::string> allowed;
     for (Move* m = list; m < end; ++m)
-        if (m->score >= best - settings.scoreMargin) allowed.insert(moveLineText(*m));
+        if (m->score >= best - settings.scoreMargin) allowed.insert(moveLineText(P(), *m));
     ASSERT_FALSE(allowed.empty());
 
     makeBookDir("shipped", readFile(VARNO_SHIPPED_BOOK));

@@ -231,8 +231,12 @@ TEST_P(SearchEnd, ReportsExactly) {
     EngineProcess engine;
     ASSERT_TRUE(startEngine(&engine));
     sendText(&engine, std::string("setboard ") + GetParam().fen + "\ngo\n");
-    size_t from = waitForOutput(&engine, "\nnormal mode on\n\n") ? engine.output.size() : 0;
-    ASSERT_GT(from, 0u);
+    // The reply starts right after the mode line, which may arrive in one
+    // read with what follows it.
+    const std::string modeLine = "\nnormal mode on\n\n";
+    const size_t at = waitForOutputFrom(&engine, modeLine, 0);
+    ASSERT_NE(at, std::string::npos) << engine.output;
+    const size_t from = at + modeLine.size();
     const std::regex expected(GetParam().expected);
     waitUntil(&engine, [&](const std::string& out) { return std::regex_match(out.substr(from), expected); });
     // Nothing more comes after the reply.

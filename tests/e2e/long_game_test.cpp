@@ -36,7 +36,7 @@ std::set<std::string> shuffleMoves() {
             const bool legal = !varno::kingAttacked(pos, pos->sideToMove);
             varno::unmakeMove(pos);
             if (!legal) continue;
-            std::string text = varno::moveLineText(*m);
+            std::string text = varno::moveLineText(pos, *m);
             while (!text.empty() && text.back() == '+') text.pop_back();
             out.insert(text);
         }

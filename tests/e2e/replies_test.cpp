@@ -20,6 +20,8 @@ const char* const FEATURES = varno_test::FEATURE_LIST;
 const char* const HELP =
     "\n"
     "new                 reset board to start position, set computer to black\n"
+    "variant fischerandom play Chess960 until new or variant normal; setboard\n"
+    "                    and test take X-FEN or Shredder-FEN castling (KQkq, HAha)\n"
     "undo                take back one half move\n"
     "remove              take back one move of each side\n"
     "perft <depth>       count the move sequences of <depth> plies, with time and rate\n"

@@ -43,14 +43,19 @@ const OptionCase OPTION_CASES[] = {
     {"NoValue", "option Elo\noption\n",
      "\n\nError (option needs NAME=VALUE): option Elo\n\n\nError (option needs NAME=VALUE): option \n"},
     // "protover" offers the values in force.
-    {"ProtoverShowsTheValues", "option Elo=1234\noption Limit Strength=1\noption Elo=5\nprotover 2\n",
-     "\n\n\n\nError (bad value): option Elo=5\n\n"
+    {"ProtoverShowsTheValues",
+     "option Elo=1234\noption Limit Strength=1\noption Elo=5\noption Move Overhead=250\n"
+     "option Move Overhead=5001\noption Move Overhead=-1\nprotover 2\n",
+     "\n\n\n\nError (bad value): option Elo=5\n\n\n"
+     "\nError (bad value): option Move Overhead=5001\n\n"
+     "\nError (bad value): option Move Overhead=-1\n\n"
      "feature ping=1\nfeature setboard=1\nfeature playother=0\nfeature time=1\nfeature draw=0\n"
      "feature sigint=0\nfeature sigterm=0\nfeature reuse=0\nfeature analyze=1\nfeature colors=1\n"
      "feature ics=0\nfeature myname=\"Varno 0.5.1 RW by Quennick [04-04-10]\"\n"
-     "feature variants=\"normal\"\nfeature name=1\nfeature nps=1\n"
+     "feature variants=\"normal,fischerandom\"\nfeature name=1\nfeature nps=1\n"
      "feature smp=1\nfeature memory=1\n"
      "feature option=\"Limit Strength -check 1\"\nfeature option=\"Elo -spin 1234 1100 1900\"\n"
+     "feature option=\"Move Overhead -spin 250 0 5000\"\n"
      "feature option=\"Polyglot Book -file \"\nfeature done=1\n\n"},
 };
 

@@ -36,6 +36,8 @@ const char* const UCI_IDENTITY =
     "option name UCI_LimitStrength type check default false\n"
     "option name UCI_Elo type spin default 1900 min 1100 max 1900\n"
     "option name UCI_AnalyseMode type check default false\n"
+    "option name UCI_Chess960 type check default false\n"
+    "option name Move Overhead type spin default 10 min 0 max 5000\n"
     "uciok\n";
 
 // What a run prints before its first line: the banner and the newline of
@@ -269,6 +271,74 @@ TEST(UciSession, TimedSearchesAnswerWithinTheClock) {
         std::string output = searchOf(&engine, middlegame + go, 3);
         EXPECT_TRUE(std::regex_match(lastLine(output), std::regex("bestmove [a-h][1-8][a-h][1-8].*"))) << go << output;
     }
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+// The deepest iteration the "info depth" lines of a search's output report.
+int deepestIteration(const std::string& output) {
+    int deepest = 0;
+    static const std::regex depth("^info depth (\\d+) ");
+    for (const std::string& line : linesOf(output)) {
+        std::smatch found;
+        if (std::regex_search(line, found, depth)) deepest = std::max(deepest, std::stoi(found[1]));
+    }
+    return deepest;
+}
+
+// A clock with nothing left beyond the move overhead (10 ms) is answered at
+// once: the move at hand, never an iteration beyond the first, however long
+// the search could otherwise take.  With 30 ms left the plan has no time
+// beyond the first iteration either.  Every answer is a move of the
+// position.
+TEST(UciSession, ANearlySpentClockSearchesNoIterationBeyondTheFirst) {
+    EngineProcess engine;
+    startUci(&engine);
+    const std::string middlegame =
+        "setoption name OwnBook value false\n"
+        "position fen r1bq1rk1/pp2bppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQ1RK1 w - - 0 8\n";
+    for (const char* go : {"go wtime 10 btime 10\n", "ucinewgame\ngo wtime 10 btime 10 winc 10 binc 10\n",
+                           "go wtime 30 btime 30\n", "go wtime 5 btime 5 movestogo 1\n"}) {
+        std::string output = searchOf(&engine, middlegame + go);
+        EXPECT_LE(deepestIteration(output), 2) << go << output;
+        EXPECT_EQ(countOf(output, "bestmove"), 1u) << go << output;
+        EXPECT_TRUE(std::regex_match(lastLine(output), std::regex("bestmove [a-h][1-8][a-h][1-8]( ponder ....)?")))
+            << go << output;
+        expectInfoLinesWellFormed(output);
+    }
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+// A ponder search knows no clock until the hit: on a clock that leaves
+// nothing it still searches deep, and after "ponderhit" answers at once.
+TEST(UciSession, ThePonderSearchsClockStartsAtTheHit) {
+    EngineProcess engine;
+    startUci(&engine);
+    sendText(&engine, "setoption name OwnBook value false\nposition startpos moves e2e4\n"
+                      "go ponder wtime 10 btime 10\n");
+    ASSERT_TRUE(waitForOutput(&engine, "info depth 5 ")) << engine.output;
+    std::string hit = searchOf(&engine, "ponderhit\n");
+    EXPECT_TRUE(std::regex_search(hit, std::regex("bestmove [a-h][1-8][a-h][1-8]"))) << hit;
+    sendText(&engine, "quit\n");
+    EXPECT_EQ(finishEngine(&engine), 0);
+}
+
+// "Move Overhead" takes 0 to 5000 ms.
+TEST(UciSession, MoveOverheadTakesMillisecondsUpToFiveSeconds) {
+    EngineProcess engine;
+    startUci(&engine);
+    EXPECT_EQ(exchange(&engine,
+                       "setoption name Move Overhead value 5001\n"
+                       "setoption name Move Overhead value -1\n"
+                       "setoption name move overhead value 0\n"
+                       "setoption name Move Overhead value 5000\n"),
+              "info string setoption: Move Overhead takes a whole number from 0 to 5000, not 5001\n"
+              "info string setoption: Move Overhead takes a whole number from 0 to 5000, not -1\n");
+    // Five seconds of overhead on a five-second clock leave nothing.
+    std::string output = searchOf(&engine, "setoption name OwnBook value false\nposition startpos moves e2e4\n"
+                                           "go wtime 5000 btime 5000\n");
+    EXPECT_LE(deepestIteration(output), 2) << output;
     sendText(&engine, "quit\n");
     EXPECT_EQ(finishEngine(&engine), 0);
 }

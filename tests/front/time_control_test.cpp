@@ -4,6 +4,7 @@
 #include "front/commands_settings.h"
 #include "front/interpret.h"
 #include "front/move_time_guard.h"
+#include "front/uci_go.h"
 #include "position/settings.h"
 #include "search/timeman.h"
 #include "interpreter_driver.h"
@@ -100,6 +101,7 @@ namespace {
 // The search's own limits at M moves to go with R left (Part of the clocks).
 int64_t softLimit(int64_t r, int32_t m) { return r / 2 / (m + 1); }
 int64_t hardLimit(int64_t r, int32_t m) { return r * 2 / (m + 1); }
+constexpr int64_t OVERHEAD = 10000;   // the default move overhead, 10 ms
 
 TEST(MoveTimeGuard, SlowControlsKeepTheSearchsOwnLimitsUntilTheClockRunsShort) {
     // 40 moves in 5 minutes, on schedule: the guard never comes before the
@@ -108,22 +110,44 @@ TEST(MoveTimeGuard, SlowControlsKeepTheSearchsOwnLimitsUntilTheClockRunsShort) {
     // limit is the whole clock).
     for (int32_t m = 40; m >= 1; m--) {
         int64_t r = 300000000LL * m / 40;
-        int64_t budget = moveTimeBudget(r, m, softLimit(r, m), hardLimit(r, m), false);
+        int64_t budget = moveTimeBudget(r, m, softLimit(r, m), hardLimit(r, m), false, OVERHEAD);
         if (m >= 10) {
             EXPECT_GT(budget, hardLimit(r, m) + 2000000) << m;
         }
         EXPECT_LE(budget, r / 2) << m;
     }
-    EXPECT_EQ(moveTimeBudget(300000000, 40, 3658536, 14634146, false), 16834146);
+    EXPECT_EQ(moveTimeBudget(300000000, 40, 3658536, 14634146, false, OVERHEAD), 16834146);
 }
 
 TEST(MoveTimeGuard, FastControlsGetAnEvenShareOfTheRealClock) {
     // "level 40 1 0" gives the search 1 s for 40 moves, and so about 2 s per
     // move; the GUI's minute allows 60 / 41 s.
-    EXPECT_EQ(moveTimeBudget(60000000, 40, 12195, 48780, false), 60000000 / 41 - 120000);
-    // A clock that has run out still lets the first iterations finish.
-    EXPECT_EQ(moveTimeBudget(100000, 10, 0, 0, false), 20000);
-    EXPECT_EQ(moveTimeBudget(-5000000, 10, 0, 0, false), 20000);
+    EXPECT_EQ(moveTimeBudget(60000000, 40, 12195, 48780, false, OVERHEAD), 60000000 / 41 - 120000);
+    // A short clock still lets the first iterations finish, if it has the
+    // time for them.
+    EXPECT_EQ(moveTimeBudget(100000, 10, 0, 0, false, OVERHEAD), 20000);
+}
+
+// No share, and no shortest share, ever takes more than the clock less the
+// overhead: with nothing beyond the overhead the engine answers at once.
+TEST(MoveTimeGuard, NoMoveOutlastsTheClock) {
+    const struct {
+        int64_t timeLeft, overhead;
+        bool perMove;
+        int64_t budget;
+    } cases[] = {
+        {25000, OVERHEAD, false, 15000},    // the shortest share would be 20 ms
+        {10000, OVERHEAD, false, 0},        // "time 1": 10 ms, all of it overhead
+        {5000, OVERHEAD, false, 0},
+        {-5000000, OVERHEAD, false, 0},     // a clock that has run out
+        {25000, 0, false, 20000},
+        {300000, 290000, false, 10000},     // a slow network's overhead
+        {25000, OVERHEAD, true, 15000},     // "st" with 25 ms of the GUI's clock left
+        {0, OVERHEAD, true, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(moveTimeBudget(c.timeLeft, 10, 0, 0, c.perMove, c.overhead), c.budget)
+            << c.timeLeft << " " << c.overhead << " " << c.perMove;
 }
 
 TEST(MoveTimeGuard, ASearchWithTimeToSpareStopsAtAQuarterOfTheClock) {
@@ -131,15 +155,55 @@ TEST(MoveTimeGuard, ASearchWithTimeToSpareStopsAtAQuarterOfTheClock) {
     // is the whole clock, the hard limit and its allowance come to 22.2 s,
     // and the guard stops the search at a quarter of the clock less the
     // announcing margin.
-    EXPECT_EQ(moveTimeBudget(40000000, 0, 1000000, 20000000, false), 40000000 / 4 - 120000);
+    EXPECT_EQ(moveTimeBudget(40000000, 0, 1000000, 20000000, false, OVERHEAD), 40000000 / 4 - 120000);
     // A hard limit inside the quarter keeps its own allowance.
-    EXPECT_EQ(moveTimeBudget(40000000, 0, 1000000, 5000000, false), 5000000 + 2000000 + 200000);
+    EXPECT_EQ(moveTimeBudget(40000000, 0, 1000000, 5000000, false, OVERHEAD), 5000000 + 2000000 + 200000);
 }
 
 TEST(MoveTimeGuard, AFixedTimePerMoveGetsSixtyPercentLessTheMargin) {
-    EXPECT_EQ(moveTimeBudget(1000000, 39, 0, 0, true), 480000);
-    EXPECT_EQ(moveTimeBudget(5000000, 39, 0, 0, true), 2880000);
-    EXPECT_EQ(moveTimeBudget(0, 39, 0, 0, true), 20000);
+    EXPECT_EQ(moveTimeBudget(1000000, 39, 0, 0, true, OVERHEAD), 480000);
+    EXPECT_EQ(moveTimeBudget(5000000, 39, 0, 0, true, OVERHEAD), 2880000);
+}
+
+// "go movetime": all of it but a tenth, at least 5 ms and at most 50 ms, or
+// the move overhead when that is more; never less than half of it; inside
+// the clock when "go" gives one.
+TEST(MoveTimeGuard, GoMovetimeKeepsItsMarginInsideTheClock) {
+    const struct {
+        int64_t moveTime, overhead, clock, budget;
+    } cases[] = {
+        {1000000, OVERHEAD, -1, 950000},      // a tenth would be 100 ms: 50 ms
+        {200000, OVERHEAD, -1, 180000},       // a tenth
+        {30000, OVERHEAD, -1, 20000},         // the overhead is more than a tenth
+        {30000, 0, -1, 25000},                // at least 5 ms
+        {12000, OVERHEAD, -1, 6000},          // never less than half
+        {1000000, 200000, -1, 800000},        // a large overhead
+        {1000000, OVERHEAD, 30000, 20000},    // the clock is shorter
+        {1000000, OVERHEAD, 10000, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(uciMoveTimeBudget(c.moveTime, c.overhead, c.clock), c.budget)
+            << c.moveTime << " " << c.overhead << " " << c.clock;
+}
+
+// The lag of UCI's clock: what the GUI charged for the last move beyond the
+// engine's own answer time.  (lag, clock then, increment, answer time,
+// clock now -> new lag), in microseconds.
+TEST(ClockLag, FollowsALargerLagAtOnceAndASmallerOneSlowly) {
+    const struct {
+        int64_t lag, previousClock, increment, answered, clock, expected;
+    } cases[] = {
+        {0, 1000000, 10000, 50000, 955000, 5000},       // 60 ms charged for a 50 ms answer
+        {0, 1000000, 10000, 50000, 960000, 0},          // no lag at all
+        {8000, 1000000, 10000, 50000, 958000, 6000},    // 2 ms: the estimate falls by a quarter
+        {8000, 1000000, 10000, 50000, 940000, 20000},   // 20 ms: taken at once
+        {8000, 1000000, 0, 50000, 1000000, 6000},       // charged less than the answer: no sample
+        {8000, 1000000, 0, 50000, 61000000, 6000},      // a new control period: no sample
+        {8000, 3000000, 0, 50000, 1000000, 6000},       // more than a second: no sample
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(observeClockLag(c.lag, c.previousClock, c.increment, c.answered, c.clock), c.expected)
+            << c.lag << " " << c.clock;
 }
 
 TEST_F(TimeControl, TimeKeepsTheGuisClockAndStMakesItTheTimeOfOneMove) {

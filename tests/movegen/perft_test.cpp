@@ -17,6 +17,8 @@
 
 
 #include "movegen_util.h"
+#include "position/settings.h"
+#include "position_snapshot.h"
 
 using namespace movegen_test;
 
@@ -156,6 +158,126 @@ TEST(Perft, DivideSkipsIllegalRootMovesAndNamesPromotions) {
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out.substr(0, std::string(c.lines).size()), c.lines) << c.fen;
     }
+}
+
+}  // namespace
+
+// --- Chess960 ---------------------------------------------------------------
+
+namespace {
+
+// Chess960 for the test's lifetime; standard chess again afterwards.
+struct Chess960Mode {
+    Chess960Mode() { varno::settings.chess960 = 1; }
+    ~Chess960Mode() { varno::settings.chess960 = 0; }
+};
+
+// Start arrangements, positions some random moves later and set-ups made
+// for castling's corners (tools/make_chess960_perft_table.py), in X-FEN and
+// Shredder-FEN, counted by Stockfish; in each, castling changes the count.
+TEST(Perft, Chess960PositionsAgreeWithStockfish) {
+    Chess960Mode mode;
+    std::vector<PerftRecord> records =
+        readPerftFile(VARNO_SOURCE_DIR "/tests/movegen/perft_chess960.epd");
+    ASSERT_GE(records.size(), 40u);
+    for (const PerftRecord& r : records) {
+        setup(r.fen.c_str());
+        ASSERT_EQ(pos()->chess960, 1);
+        ASSERT_GE(r.counts.size(), 3u);
+        for (int depth = 1; depth <= static_cast<int>(r.counts.size()); ++depth) {
+            if (depth > 3 && r.counts[depth - 1] > 1200000) break;
+            EXPECT_EQ(varno::perft(pos(), depth), r.counts[depth - 1]) << r.fen << " depth " << depth;
+        }
+    }
+}
+
+TEST(Perft, Chess960BulkLastPlyMatchesFullMake) {
+    Chess960Mode mode;
+    for (const char* fen : {"rk5r/pppppppp/8/8/8/8/PPPPPPPP/RK5R w HAha - 0 1",
+                            "4k3/8/8/8/8/8/8/qRK4R w HB - 0 1", "3k4/8/8/8/8/8/8/R4KRq w GA - 0 1",
+                            "1r3kr1/8/8/8/8/8/8/1R3KR1 b GBgb - 0 1"}) {
+        setup(fen);
+        EXPECT_EQ(varno::perft(pos(), 3), slowPerft(3)) << fen;
+    }
+}
+
+struct CastlingCase {
+    const char* fen;
+    const char* moves;   // the castling moves generated, in order
+};
+
+// The rules one by one: the squares both cross must be empty but for the
+// two, the king may not be in check, cross or land on an attacked square,
+// nor on one the rook uncovers by leaving the rank; the rook's own path may
+// be attacked.
+TEST(Chess960Generation, CastlingMovesFollowTheRules) {
+    Chess960Mode mode;
+    const CastlingCase cases[] = {
+        {"rk5r/pppppppp/8/8/8/8/PPPPPPPP/RK5R w HAha - 0 1", "b1a1 b1h1"},
+        {"rk5r/pppppppp/8/8/8/8/PPPPPPPP/RK2N2R w HAha - 0 1", "b1a1"},
+        {"rk5r/pppppppp/8/8/8/8/PPPPPPPP/RNK4R w HAha - 0 1", "c1h1"},
+        {"rk2r3/pppp1ppp/8/8/8/8/PPPP1PPP/RK5R w HA - 0 1", "b1a1"},
+        {"rk5r/pppppppp/8/8/4b3/8/PP1PPPPP/RK5R w HA - 0 1", ""},
+        {"4k3/8/8/8/8/8/8/qRK4R w HB - 0 1", "c1h1"},
+        {"3k4/8/8/8/8/8/8/R4KRq w GA - 0 1", "f1a1"},
+        {"1r2k3/p1pppppp/8/8/8/8/P1PPPPPP/R1K4R w HA - 0 1", "c1a1 c1h1"},
+        {"1r3kr1/pppppppp/8/8/8/8/PPPPPPPP/1R3KR1 b GBgb - 0 1", "f8b8 f8g8"},
+        {"rk5r/pppppppp/8/8/8/8/PPPPPPPP/RK5R w ha - 0 1", ""},
+    };
+    for (const CastlingCase& c : cases) {
+        setup(c.fen);
+        std::string castles;
+        for (const Move& m : generate()) {
+            if (m.kind != varno::KIND_CASTLE_KING && m.kind != varno::KIND_CASTLE_QUEEN) continue;
+            if (!castles.empty()) castles += ' ';
+            castles += moveText(m);
+        }
+        EXPECT_EQ(castles, c.moves) << c.fen;
+    }
+}
+
+// A right whose rook is gone from its square is not used.
+TEST(Chess960Generation, NoCastlingWithoutTheRook) {
+    Chess960Mode mode;
+    setup("rk5r/pppppppp/8/8/8/8/PPPPPPPP/RK5R w HAha - 0 1");
+    varno::removePiece(sq("h1"));
+    varno::putPiece(sq("h1"), varno::BISHOP);
+    for (const Move& m : generate()) EXPECT_NE(m.kind, varno::KIND_CASTLE_KING) << moveText(m);
+}
+
+// Random games from the table's positions: every generated move made and
+// taken back restores the record, passes the consistency check, and the
+// board-only legality test agrees with making it.
+TEST(Chess960Generation, EveryMoveOfRandomGamesIsTakenBackExactly) {
+    Chess960Mode mode;
+    std::vector<PerftRecord> records =
+        readPerftFile(VARNO_SOURCE_DIR "/tests/movegen/perft_chess960.epd");
+    std::mt19937 rng(960);
+    int castles = 0;
+    for (const PerftRecord& r : records) {
+        setup(r.fen.c_str());
+        for (int ply = 0; ply < 40; ++ply) {
+            std::vector<Move> legal;
+            for (const Move& m : generate()) {
+                const varno_test::PositionSnapshot before = varno_test::takeSnapshot();
+                varno::makeMove(pos(), m);
+                const bool safe = !varno::kingAttacked(pos(), pos()->sideToMove);
+                char why[128];
+                ASSERT_FALSE(varno::positionFault(pos(), why, sizeof why))
+                    << why << " after " << r.fen << " " << moveText(m);
+                varno::unmakeMove(pos());
+                ASSERT_EQ(varno_test::snapshotDifference(before, varno_test::takeSnapshot()), "")
+                    << r.fen << " " << moveText(m);
+                ASSERT_EQ(varno::moveKeepsKingSafe(pos(), m), safe) << r.fen << " " << moveText(m);
+                if (safe) legal.push_back(m);
+                castles += m.kind == varno::KIND_CASTLE_KING || m.kind == varno::KIND_CASTLE_QUEEN;
+            }
+            if (legal.empty()) break;
+            varno::makeMove(pos(), legal[rng() % legal.size()]);
+            pos()->sideToMove = -pos()->sideToMove;
+        }
+    }
+    EXPECT_GT(castles, 50);
 }
 
 }  // namespace

@@ -81,13 +81,14 @@ inline const char* const FEATURE_LIST =
     "feature colors=1\n"
     "feature ics=0\n"
     "feature myname=\"Varno 0.5.1 RW by Quennick [04-04-10]\"\n"
-    "feature variants=\"normal\"\n"
+    "feature variants=\"normal,fischerandom\"\n"
     "feature name=1\n"
     "feature nps=1\n"
     "feature smp=1\n"
     "feature memory=1\n"
     "feature option=\"Limit Strength -check 0\"\n"
     "feature option=\"Elo -spin 1900 1100 1900\"\n"
+    "feature option=\"Move Overhead -spin 10 0 5000\"\n"
     "feature option=\"Polyglot Book -file \"\n"
     "feature done=1\n\n";
 
