@@ -155,10 +155,11 @@ static int kEntriesOf(const TableDescriptor* table) { return static_cast<int>(ta
 // "memory": the tables together get the given number of MBytes, shared out
 // as start-up shares out its requests (32 : 8 : 8 : 8 for the
 // transposition table, the pawn cache and the two piece caches).  Every
-// search thread has caches of its own, so the caches' part is divided by
-// the threads: with one thread the default tables are "memory 56", with
-// four the table keeps its 32 MBytes and each thread's caches 2 MBytes
-// apiece.  A later change of the threads shares the caches' part out
+// search thread has caches of its own, a helper's a HELPER_CACHE_FRACTION
+// of the main search's, so the caches' part is divided among the threads
+// in those proportions: with one thread the default tables are "memory
+// 56", with four (1 + 3/4 shares) the table keeps its 32 MBytes and the
+// main search's caches get 24/1.75 MBytes together.  A later change of the threads shares the caches' part out
 // again when the next search starts; "hash", "hashp" or "hasha" size
 // their tables as they say and end the sharing.
 static double memoryShareBytes = 0.0;     // 0: no "memory" in force
@@ -172,7 +173,8 @@ static uint32_t shareOf(double bytes) {
 }
 
 static void sizeCachesForShare() {
-    const double perThread = memoryShareBytes / REQUESTS_TOTAL / searchThreadSetting;
+    const double shares = 1.0 + static_cast<double>(searchThreadSetting - 1) / HELPER_CACHE_FRACTION;
+    const double perThread = memoryShareBytes / REQUESTS_TOTAL / shares;
     sizePawnCache(shareOf(perThread * PAWN_CACHE_REQUEST));
     sizePieceCaches(shareOf(perThread * PIECE_CACHE_REQUEST));
     memorySharedThreads = searchThreadSetting;

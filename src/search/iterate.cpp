@@ -178,6 +178,9 @@ Move* searchRoot(SearchRecord* t, Move* first, Move* last) {
             raiseSearchStop();
             return last;
         }
+        // A helper gives up an iteration that another thread has searched
+        // through: the search needs it no more.
+        if (!main && depthCompleted(t->depth)) return last;
         ++m;
     }
     return last;
@@ -268,11 +271,14 @@ void iterate(int maxDepth, int firstDepth) {
             t->rootMoveCount = 0;
             break;
         }
+        enterIteration(t->depth);
         end = searchRoot(t, list, end);
+        leaveIteration(t->depth);
         t->rootMoveCount = static_cast<int>(end - list);
         if (stopRaised()) break;
         completeRootLines(t);
         t->completedDepth = t->depth;
+        iterationCompleted(t->depth);
         // One root move needs no deeper search, unless the moves to search
         // were chosen (an analysis of one move); an endless analysis goes on
         // past both.
@@ -291,9 +297,15 @@ void iterate(int maxDepth, int firstDepth) {
         // last iteration's by the end of the search).
         if (t->options.shownLines > 1) printRootLines(t->lines, t->lineCount);
     }
-    t->stopped = stopRaised();
+    // A search that went through its last depth has not been stopped, even
+    // when a stop (a helper that got there too, a late stop from another
+    // thread) came right after.
+    t->stopped = stopRaised() && !t->depthDone;
     // The main search has ended: the stop ends its helpers too.
     stopHelpers();
+    // A helper may have searched deeper through than the main search: its
+    // move is then the search's (never with one thread).
+    takeHelperResult(t, maxDepth);
     // An iteration stopped before its first root move came back has no
     // score of its own (-MATE_SCORE would read as being mated): the best move is
     // the last iteration's, and so is its score.

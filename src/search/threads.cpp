@@ -36,6 +36,7 @@
 #include "position/units.h"
 #include "search/alphabeta.h"
 #include "search/iterate.h"
+#include "search/multipv.h"
 #include "search/newgame.h"
 #include "search/threads.h"
 
@@ -77,15 +78,62 @@ int helpersSearching = 0;            // under helperMutex
 // memory for a helper's caches).  The search thread's.
 int helpersMissing = 0;
 
+// The threads of the running search and what they tell each other about
+// their iterations (armed by beginSearch and startHelpers while no helper
+// searches).  searchersAt counts the threads searching each depth (whole
+// plies, the deepest slot standing for every depth beyond); deepestDone is
+// the deepest iteration (1/256 ply) any thread has searched through.
+constexpr int DEPTH_SLOTS = 2 * MAX_SEARCH_PLIES;
+std::atomic<int> searchersAt[DEPTH_SLOTS];
+std::atomic<int> deepestDone = 0;
+int searchThreads = 1;
+// Whether the main search may play a helper's result (it searches one
+// line): only then does a helper's last iteration end the search.
+bool helperResultsPlayable = false;
+// The deepest helper result, under helperMutex.
+HelperResult bestHelperResult = {};
+
+std::atomic<int>& searchersSlot(int depth) {
+    return searchersAt[std::clamp(depth / ONE_PLY, 0, DEPTH_SLOTS - 1)];
+}
+
+void resetIterationNotes(int threads) {
+    for (std::atomic<int>& count : searchersAt) count.store(0, std::memory_order_relaxed);
+    deepestDone.store(0, std::memory_order_relaxed);
+    searchThreads = threads;
+    helperResultsPlayable = false;
+    bestHelperResult = HelperResult{};
+}
+
+// A helper has searched its iteration through (not stopped, and no other
+// thread got there first, which would have made it give up): its result
+// is kept if it is the deepest, and a result at the maximal depth ends the
+// search.
+void helperIterationDone(Helper* h) {
+    SearchRecord* const t = &h->search;
+    if (t->lineCount == 0 || depthCompleted(t->depth)) return;
+    pthread_mutex_lock(&helperMutex);
+    if (t->depth > bestHelperResult.depth) bestHelperResult = HelperResult{t->depth, t->lines[0].move, t->lines[0].score};
+    pthread_mutex_unlock(&helperMutex);
+    iterationCompleted(t->depth);
+    if (t->depth >= h->maxDepth && helperResultsPlayable) raiseSearchStop();
+}
+
 // A helper's own iterations: the main search's root loop on the helper's
-// record, one line and no time tests, from its first depth a ply at a time
-// until the stop.
+// record, one line and no time tests, from its first depth on, each next
+// depth one that no thread has completed and not too many search, until
+// the stop.  An iteration that another thread completes first is given up
+// between two root moves (searchRoot).
 void helperIterations(Helper* h) {
     SearchRecord* const t = &h->search;
     t->pos->depthLimit = searchDepthLimit(t->pos);
-    for (t->depth = h->firstDepth; t->depth <= h->maxDepth; t->depth += ONE_PLY) {
+    for (t->depth = nextHelperDepth(h->firstDepth, h->maxDepth); t->depth <= h->maxDepth;
+         t->depth = nextHelperDepth(t->depth + ONE_PLY, h->maxDepth)) {
+        enterIteration(t->depth);
         h->rootMovesEnd = searchRoot(t, h->rootMoves, h->rootMovesEnd);
+        leaveIteration(t->depth);
         if (stopRaised() || h->rootMovesEnd == h->rootMoves) return;
+        helperIterationDone(h);
     }
 }
 
@@ -107,10 +155,13 @@ void* helperMain(void* argument) {
     return nullptr;
 }
 
-// A helper's caches are as large as the game's, but the caches of all the
-// helpers together take at most a quarter of the machine's memory, and
-// never more than HELPER_CACHES_ROOM: many threads get small caches rather
-// than gigabytes.  They are sized again only when that size changes
+// A helper's caches are a HELPER_CACHE_FRACTION of the game's: a helper
+// searches mostly where the main search has been or soon will be, its
+// caches only need to hold the positions of its own trees, and each helper
+// then costs a few MBytes rather than as much as the main search.  The
+// caches of all the helpers together take at most a quarter of the
+// machine's memory, and never more than HELPER_CACHES_ROOM: many threads
+// get small caches rather than gigabytes.  They are sized again only when that size changes
 // ("hashp", "hasha", more threads), and otherwise keep what they hold from
 // search to search, as the game's do.  False, with the helper's caches
 // freed, when one of them cannot be had at all: that helper does not
@@ -132,7 +183,8 @@ bool sizeHelperCaches(Helper* h, int threads) {
     EvalCaches* const caches = &h->search.caches;
     TableDescriptor* own[3] = {&caches->pawns, &caches->whitePieces, &caches->blackPieces};
     for (int i = 0; i < 3; i++) {
-        const uint64_t bytes = std::min<uint64_t>({game[i]->byteSize, share, UINT32_MAX});
+        const uint64_t bytes =
+            std::min<uint64_t>({game[i]->byteSize / HELPER_CACHE_FRACTION, share, UINT32_MAX});
         const uint64_t entries = tableEntryCount(bytes, game[i]->entrySize, 1);
         if (own[i]->storage != nullptr && own[i]->entryCount == entries) continue;
         sizeTable(own[i], static_cast<uint32_t>(bytes), game[i]->entrySize, 1);
@@ -185,6 +237,47 @@ uint64_t helperNodes(int i) { return helpers[i]->search.moves + helpers[i]->sear
 
 int missingHelpers() { return helpersMissing; }
 
+void enterIteration(int depth) { searchersSlot(depth).fetch_add(1, std::memory_order_relaxed); }
+void leaveIteration(int depth) { searchersSlot(depth).fetch_sub(1, std::memory_order_relaxed); }
+void iterationCompleted(int depth) {
+    int deepest = deepestDone.load(std::memory_order_relaxed);
+    while (depth > deepest && !deepestDone.compare_exchange_weak(deepest, depth, std::memory_order_relaxed)) {}
+}
+bool depthCompleted(int depth) { return deepestDone.load(std::memory_order_relaxed) >= depth; }
+
+int nextHelperDepth(int depth, int maxDepth) {
+    const int done = deepestDone.load(std::memory_order_relaxed);
+    if (depth <= done) depth = done + ONE_PLY;
+    while (depth < maxDepth && 2 * searchersSlot(depth).load(std::memory_order_relaxed) >= searchThreads)
+        depth += ONE_PLY;
+    return depth;
+}
+
+bool mayPlayHelperResults(int threads, int lines) { return threads > 1 && lines == 1; }
+
+bool preferHelperResult(int threads, int lines, int mainCompletedDepth, const HelperResult& result) {
+    return mayPlayHelperResults(threads, lines) && result.depth > mainCompletedDepth && !isNoMove(result.move);
+}
+
+bool takeHelperResult(SearchRecord* s, int maxDepth) {
+    pthread_mutex_lock(&helperMutex);
+    const HelperResult r = bestHelperResult;
+    pthread_mutex_unlock(&helperMutex);
+    if (!preferHelperResult(s->options.threads, s->options.lines, s->completedDepth, r)) return false;
+    s->bestMove = r.move;
+    s->bestScore = r.score;
+    s->lines[0] = RootLine{r.move, r.score, r.depth};
+    s->lineCount = 1;
+    completeRootLines(s);
+    s->completedDepth = r.depth;
+    if (s->depth < r.depth) s->depth = r.depth;
+    if (r.depth >= maxDepth) {
+        s->depthDone = true;
+        s->stopped = false;
+    }
+    return true;
+}
+
 void beginSearch(const RootOptions& options) {
     SearchRecord* const s = &mainSearch;
     searchStop.store(0, std::memory_order_relaxed);
@@ -199,6 +292,7 @@ void beginSearch(const RootOptions& options) {
     s->onBestMove = nullptr;
     pthread_mutex_lock(&helperMutex);
     activeHelpers = 0;
+    resetIterationNotes(1);
     pthread_mutex_unlock(&helperMutex);
 }
 
@@ -244,6 +338,8 @@ void startHelpers(int threads, const Move* first, const Move* last, int firstDep
     if (lacking || count == wanted) helpersMissing = wanted - count;
     if (count == 0) return;
     pthread_mutex_lock(&helperMutex);
+    searchThreads = count + 1;
+    helperResultsPlayable = mayPlayHelperResults(mainSearch.options.threads, mainSearch.options.lines);
     activeHelpers = count;
     helpersSearching = count;
     searchRound++;

@@ -36,6 +36,8 @@ void beginSearch(const RootOptions& options);
 void startHelpers(int threads, const Move* first, const Move* last, int firstDepth, int maxDepth);
 // Raises the stop and waits until no helper searches.
 void stopHelpers();
+// A helper's evaluation caches are this fraction of the game's (1/4).
+constexpr uint64_t HELPER_CACHE_FRACTION = 4;
 // Helpers in the running (or last) search.
 int searchHelpers();
 // Helpers the last search that prepared all it could wanted and could not
@@ -48,5 +50,43 @@ uint64_t helperNodes(int i);
 // Ends the helper threads beyond threads - 1 and frees their caches (the
 // thread count was lowered).  Only while no search runs.
 void keepHelpers(int threads);
+
+// What the threads of the running search tell each other about their
+// iterations.  Every thread counts itself in at the depth it searches while
+// it searches it; a thread that searched a depth through says so (a helper
+// with its best move and score), and once any thread has searched the
+// search's maximal depth through, the search is done.
+void enterIteration(int depth);
+void leaveIteration(int depth);
+// A thread has searched this depth through.
+void iterationCompleted(int depth);
+// True when some thread of the running search has searched this depth
+// (1/256 ply) through.
+bool depthCompleted(int depth);
+// The depth a helper that has finished (or given up) the iteration at
+// depth searches next: the next one no thread has completed, past those
+// that half the threads or more already search; above maxDepth when none
+// is left.
+int nextHelperDepth(int depth, int maxDepth);
+
+// A helper's deepest iteration searched through, and its best move and
+// score there (depth 0: none).
+struct HelperResult {
+    int depth;
+    Move move;
+    float score;
+};
+// A search of more than one thread with one line may play a helper's
+// result; the helper that completes its maximal depth then ends it.
+bool mayPlayHelperResults(int threads, int lines);
+// The best-thread choice: the main search plays a helper's result rather
+// than its own when more than one thread searched, with one line, and the
+// helper searched a depth through that the main search did not.
+bool preferHelperResult(int threads, int lines, int mainCompletedDepth, const HelperResult& result);
+// After the helpers have stopped: the main search takes up the deepest
+// helper result when preferHelperResult says so (its move, score, lines
+// and depth; a result at maxDepth makes the search one done, not
+// stopped).  True when it did.
+bool takeHelperResult(SearchRecord* s, int maxDepth);
 
 }  // namespace varno

@@ -1,6 +1,7 @@
 // Transposition table: buckets of two 12-byte entries.  Slot 0 keeps the
 // deepest result seen for its bucket; slot 1 takes whatever slot 0 refuses
-// and the older result of a position whose slot-0 entry is renewed.  Every
+// and the older result of a position whose slot-0 entry is renewed (with
+// several threads, unless slot 1 holds a much deeper result: keepsSlot1).  Every
 // search starts on a table that reads as cleared (the generations of
 // ttable.h), so there is no aging.  The search threads share the table
 // (ttable.h says how an entry is read and written).
@@ -81,6 +82,14 @@ static int16_t packScore(float score) {
     return static_cast<int16_t>(packed);
 }
 
+// With several threads the helpers' many shallow results would push the
+// deep ones out of slot 1 as well: there an entry of another position stays
+// when it is more than SLOT1_KEEP_MARGIN deeper than the new one.  With one
+// thread slot 1 takes every result that slot 0 refuses.
+bool keepsSlot1(const HashEntry& held, int depth) {
+    return isCurrent(&held) && !held.empty && held.depth > depth + SLOT1_KEEP_MARGIN;
+}
+
 // The entry is made first and the bucket read only then, right before the
 // slots are written: the less time between the two, the less another
 // thread's store to the bucket can fall in between.
@@ -115,6 +124,7 @@ void hashStore(Position* pos, int depth, float score, float alpha, float beta, M
         if (!empty0) {
             if (check0 == check) return;           // the deeper result stays
             target = slot0 + 1;
+            if (hashChecksData && keepsSlot1(readSlot(target), depth)) return;
         }
     } else if (!empty0 && check0 == check) {
         writeSlot(slot0 + 1, first);               // keep the older result in slot 1

@@ -150,6 +150,11 @@ inline Move storedMove(const HashEntry& entry) {
     m.kind = entry.kind;
     return m;
 }
+// With several threads a result that slot 0 refuses does not replace an
+// entry of slot 1 (held) of this search that is more than SLOT1_KEEP_MARGIN
+// deeper than it (depth, 1/256 ply).
+constexpr int SLOT1_KEEP_MARGIN = 2 * 256;
+bool keepsSlot1(const HashEntry& held, int depth);
 void hashStore(Position* pos, int depth, float score, float alpha, float beta, Move bestMove,
                bool anyDepth);
 

@@ -188,4 +188,77 @@ TEST(FourThreads, MatesAndNoLegalMove) {
     EXPECT_TRUE(varno::isNoMove(varno::mainSearch.bestMove));
 }
 
+// The best-thread choice: a helper's result is played only when more than
+// one thread searched with one line and the helper searched a depth
+// through that the main search did not; with one thread never.
+TEST(BestThread, AHelperResultIsTakenOnlyWhenDeeperWithSeveralThreads) {
+    varno::Move move{};
+    move.from = 4 * 0x14;
+    move.to = 4 * 0x34;
+    struct Case {
+        int threads, lines, mainDepth, helperDepth;
+        bool withMove, taken;
+    };
+    constexpr int PLY = varno::ONE_PLY;
+    const Case cases[] = {
+        {1, 1, 5 * PLY, 9 * PLY, true, false},    // one thread: never
+        {2, 1, 5 * PLY, 6 * PLY, true, true},
+        {8, 1, 5 * PLY, 9 * PLY, true, true},
+        {4, 1, 6 * PLY, 6 * PLY, true, false},    // not deeper
+        {4, 1, 7 * PLY, 6 * PLY, true, false},
+        {4, 3, 5 * PLY, 9 * PLY, true, false},    // several lines: the main search's
+        {4, 1, 5 * PLY, 9 * PLY, false, false},   // no move
+        {4, 1, 0, 0, false, false},               // no helper result
+    };
+    for (const Case& c : cases) {
+        const varno::HelperResult r{c.helperDepth, c.withMove ? move : varno::Move{}, 0.5f};
+        EXPECT_EQ(varno::preferHelperResult(c.threads, c.lines, c.mainDepth, r), c.taken)
+            << c.threads << " " << c.lines << " " << c.mainDepth << " " << c.helperDepth;
+    }
+}
+
+// The depth a helper searches next: past the depths some thread has
+// completed, and past those that half the threads or more already search,
+// but never beyond the maximal depth while one is left.  (After
+// beginSearch the search counts one thread, so one searcher is half.)
+TEST(HelperDepth, SkipsCompletedAndCrowdedDepths) {
+    ThreadsGuard guard;
+    constexpr int PLY = varno::ONE_PLY;
+    varno::beginSearch(varno::DEFAULT_ROOT_OPTIONS);
+    EXPECT_EQ(varno::nextHelperDepth(3 * PLY, 9 * PLY), 3 * PLY);
+    varno::enterIteration(3 * PLY);
+    EXPECT_EQ(varno::nextHelperDepth(3 * PLY, 9 * PLY), 4 * PLY);
+    varno::enterIteration(4 * PLY);
+    EXPECT_EQ(varno::nextHelperDepth(3 * PLY, 9 * PLY), 5 * PLY);
+    varno::leaveIteration(3 * PLY);
+    EXPECT_EQ(varno::nextHelperDepth(3 * PLY, 9 * PLY), 3 * PLY);
+    varno::iterationCompleted(5 * PLY);
+    EXPECT_TRUE(varno::depthCompleted(5 * PLY));
+    EXPECT_FALSE(varno::depthCompleted(6 * PLY));
+    EXPECT_EQ(varno::nextHelperDepth(3 * PLY, 9 * PLY), 6 * PLY);
+    varno::enterIteration(9 * PLY);
+    EXPECT_EQ(varno::nextHelperDepth(9 * PLY, 9 * PLY), 9 * PLY);   // the last depth is searched all the same
+    varno::iterationCompleted(9 * PLY);
+    EXPECT_GT(varno::nextHelperDepth(6 * PLY, 9 * PLY), 9 * PLY);   // nothing left
+    varno::leaveIteration(9 * PLY);
+    varno::leaveIteration(4 * PLY);
+    varno::beginSearch(varno::DEFAULT_ROOT_OPTIONS);
+    EXPECT_FALSE(varno::depthCompleted(PLY));
+    EXPECT_EQ(varno::nextHelperDepth(4 * PLY, 9 * PLY), 4 * PLY);
+}
+
+// A search to a fixed depth with several threads ends done, not stopped,
+// whichever thread completes the depth first, and reports that depth.
+TEST(FourThreads, AFixedDepthEndsDoneWhicheverThreadGetsThere) {
+    ThreadsGuard guard;
+    for (int round = 0; round < 3; ++round) {
+        prepareRoot(MIDDLEGAME, 4);
+        varno::iterate(8 * varno::ONE_PLY);
+        EXPECT_FALSE(varno::mainSearch.stopped) << round;
+        EXPECT_TRUE(varno::mainSearch.depthDone) << round;
+        EXPECT_EQ(varno::mainSearch.completedDepth, 8 * varno::ONE_PLY) << round;
+        EXPECT_TRUE(isLegalRootMove(varno::mainSearch.bestMove)) << round;
+    }
+}
+
 }  // namespace

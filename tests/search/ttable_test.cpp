@@ -244,3 +244,44 @@ TEST(HashTableSize, EntryCountsForTypicalRequests) {
     EXPECT_EQ(hashProbe(pos), hashEntries() + 2097150);
     hashClear();
 }
+
+// Slot 1 under several threads: a result that slot 0 refuses replaces an
+// entry of another position in slot 1 unless that entry is more than
+// SLOT1_KEEP_MARGIN deeper.  With one thread it always replaces it.
+TEST_F(HashTableTest, SlotOneKeepsAMuchDeeperEntryOnlyWithSeveralThreads) {
+    constexpr uint64_t KEY_C = 0x3333333300000040ull;
+    struct Case {
+        bool threads;      // several threads (hashChecksData)
+        int slot1Depth;    // B's depth in slot 1
+        int storeDepth;    // C's, refused by slot 0 (A, deeper than both)
+        bool kept;         // B stays in slot 1
+    };
+    const Case cases[] = {
+        {false, 2000, 256, false},
+        {false, 256 + SLOT1_KEEP_MARGIN + 1, 256, false},
+        {true, 2000, 256, true},
+        {true, 256 + SLOT1_KEEP_MARGIN + 1, 256, true},
+        {true, 256 + SLOT1_KEEP_MARGIN, 256, false},
+        {true, 256, 512, false},
+    };
+    for (const Case& c : cases) {
+        hashClear();
+        hashNewSearch();
+        hashChecksData = c.threads;
+        at(KEY_A);
+        hashStore(pos, 3000, 0.0f, -10, 10, NO_MOVE, false);
+        at(KEY_B);
+        hashStore(pos, c.slot1Depth, 1.0f, -10, 10, NO_MOVE, false);
+        ASSERT_EQ(hashProbe(pos), &bucket()[1]);
+        at(KEY_C);
+        hashStore(pos, c.storeDepth, 2.0f, -10, 10, NO_MOVE, false);
+        const bool cStored = hashProbe(pos) == &bucket()[1];
+        at(KEY_B);
+        const bool bKept = hashProbe(pos) == &bucket()[1];
+        EXPECT_EQ(bKept, c.kept) << c.threads << " " << c.slot1Depth << " " << c.storeDepth;
+        EXPECT_EQ(cStored, !c.kept) << c.threads << " " << c.slot1Depth << " " << c.storeDepth;
+        at(KEY_A);
+        EXPECT_EQ(hashProbe(pos), &bucket()[0]);
+    }
+    hashChecksData = false;
+}
