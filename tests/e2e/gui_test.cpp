@@ -886,11 +886,13 @@ INSTANTIATE_TEST_SUITE_P(Fen, SetUpNumbers, ::testing::ValuesIn(NUMBER_CASES),
 
 // The numbering goes on in the game: after the engine's third move and the
 // reply its variation expects, the next search is of White's fourth move.
+// Pondering is off ("easy"): a ponder search's lines, which begin with the
+// reply it expects, may arrive after the move line and are not the point.
 TEST(SetUpNumbers, GoOnInTheGame) {
     EngineProcess engine;
     ASSERT_TRUE(startEngine(&engine));
     std::string reply = replyUpToMove(
-        &engine, std::string("xboard\nnew\nforce\nsetboard ") + AFTER_NF3_NC6 + "w KQkq - 2 3\nnobook\npost\nsd 3\ngo\n");
+        &engine, std::string("xboard\nnew\neasy\nforce\nsetboard ") + AFTER_NF3_NC6 + "w KQkq - 2 3\nnobook\npost\nsd 3\ngo\n");
     std::vector<Thinking> lines = thinkingLines(reply);
     ASSERT_FALSE(lines.empty()) << reply;
     ASSERT_GE(lines.back().moves.size(), 2u) << reply;
