@@ -84,8 +84,17 @@ VARNO_INLINE Bitboard tableBits(const SquareTable& table, int q) {
                                               2 * static_cast<intptr_t>(q));
 }
 
-// The square code of a bit index (8 * rank + file).
-VARNO_INLINE int codeOfBit(int bit) { return ((bit & 56) << 3) | ((bit & 7) << 2); }
+// The square code of a bit index (8 * rank + file), looked up: one load in
+// place of the shifts and masks that take the bit apart.
+struct BitCodes {
+    int32_t code[64];
+};
+constexpr BitCodes BIT_CODES = [] {
+    BitCodes t{};
+    for (int bit = 0; bit < 64; ++bit) t.code[bit] = ((bit & 56) << 3) | ((bit & 7) << 2);
+    return t;
+}();
+VARNO_INLINE int codeOfBit(int bit) { return BIT_CODES.code[bit]; }
 
 // The bit of the nearest square of `squares` (not empty) along a ray in
 // direction D: rays in a positive direction run towards higher bits.

@@ -24,9 +24,9 @@ VARNO_INLINE Move* slideCapture(const Position* pos, Move* out, int piece, int f
     const int bit = nearestBit<D>(ray & occupied);
     if (((enemy >> bit) & 1) == 0) return out;
     const int to = codeOfBit(bit);
-    const int victim = ownCell<SIDE>(pos, to) >> 9;
-    return storeMove(out, base + pstOf(pos, piece, to) - pstOf(pos, victim, to), piece, false, true,
-                     KIND_NORMAL, from, to);
+    const int victim = ownCell<SIDE>(pos, to);
+    return storeMove(out, base + pstOf(pos, piece, to) - pstOfCode(pos, victim, to), piece, false,
+                     true, KIND_NORMAL, from, to);
 }
 
 // The capture of the one enemy piece among a piece's targets: with a
@@ -34,9 +34,9 @@ VARNO_INLINE Move* slideCapture(const Position* pos, Move* out, int piece, int f
 template <int SIDE>
 VARNO_INLINE Move* captureAt(const Position* pos, Move* out, int piece, int from, int to,
                              double base) {
-    const int victim = ownCell<SIDE>(pos, to) >> 9;
-    return storeMove(out, base + pstOf(pos, piece, to) - pstOf(pos, victim, to), piece, false, true,
-                     KIND_NORMAL, from, to);
+    const int victim = ownCell<SIDE>(pos, to);
+    return storeMove(out, base + pstOf(pos, piece, to) - pstOfCode(pos, victim, to), piece, false,
+                     true, KIND_NORMAL, from, to);
 }
 
 // Exactly one bit set.
@@ -50,7 +50,7 @@ VARNO_INLINE Move* stepCapture(const Position* pos, Move* out, int piece, int fr
     const int to = from + D;
     const int v = ownCell<SIDE>(pos, to);
     if (isEnemy<SIDE>(v))
-        out = storeMove(out, base + pstOf(pos, piece, to) - pstOf(pos, v >> 9, to), piece, false,
+        out = storeMove(out, base + pstOf(pos, piece, to) - pstOfCode(pos, v, to), piece, false,
                         true, KIND_NORMAL, from, to);
     return out;
 }
@@ -61,7 +61,7 @@ VARNO_INLINE Move* promotionCapture(const Position* pos, Move* out, int from, do
     const int to = from + D;
     const int v = ownCell<SIDE>(pos, to);
     if (isEnemy<SIDE>(v))
-        out = storeMove(out, base + pstOf(pos, SIDE * QUEEN, to) - pstOf(pos, v >> 9, to),
+        out = storeMove(out, base + pstOf(pos, SIDE * QUEEN, to) - pstOfCode(pos, v, to),
                         SIDE * PAWN, false, true, KIND_PROMO_QUEEN, from, to);
     return out;
 }

@@ -66,6 +66,17 @@ VARNO_INLINE float pstOf(const Position* pos, int piece, int q) {
     return *reinterpret_cast<const float*>(reinterpret_cast<const char*>(pos->pst[piece + 6]) + q);
 }
 
+// The piece-square entry of the piece whose code (piece index x 512, as
+// either half of its cell holds it) is pieceCode, on square code q.  A
+// table row is 128 floats, 512 bytes, so the code is the byte offset of
+// the piece's row from the row of index 0: a capture's victim is looked up
+// straight from the cell it stands in.
+static_assert(sizeof(Position::pst[0]) == 512);
+VARNO_INLINE float pstOfCode(const Position* pos, int pieceCode, int q) {
+    return *reinterpret_cast<const float*>(reinterpret_cast<const char*>(pos->pst[6]) +
+                                           static_cast<intptr_t>(pieceCode) + q);
+}
+
 // The check-square map of a piece index, addressed by square code through
 // mapEntry / markEntry.
 VARNO_INLINE const int32_t* checkMap(const Position* pos, int piece) {
