@@ -34,11 +34,11 @@ VARNO_INLINE Move* pawnMoves(const Position* pos, Move* out, int s, double base,
     }
     int v = blackCell(pos, s - 68);
     if (v > 0)
-        out = storeMove(out, base + pstOf(pos, -PAWN, s - 68) - pstOf(pos, v >> 9, s - 68), -PAWN,
+        out = storeMove(out, base + pstOf(pos, -PAWN, s - 68) - pstOfCode(pos, v, s - 68), -PAWN,
                         mapEntry(map, (s - 68)) == stamp, true, KIND_NORMAL, s, s - 68);
     v = blackCell(pos, s - 60);
     if (v > 0)
-        out = storeMove(out, base + pstOf(pos, -PAWN, s - 60) - pstOf(pos, v >> 9, s - 60), -PAWN,
+        out = storeMove(out, base + pstOf(pos, -PAWN, s - 60) - pstOfCode(pos, v, s - 60), -PAWN,
                         mapEntry(map, (s - 60)) == stamp, true, KIND_NORMAL, s, s - 60);
     // En passant only from the fourth rank, so that a pawn never takes one of
     // its own (after a null move epSquare may name a black pawn).

@@ -24,7 +24,7 @@ VARNO_INLINE Move* slide(const Position* pos, Move* out, int piece, int kind, in
         to += D;
     }
     if (isEnemy<SIDE>(v))
-        out = storeMove(out, base + pstOf(pos, piece, to) - pstOf(pos, v >> 9, to), piece,
+        out = storeMove(out, base + pstOf(pos, piece, to) - pstOfCode(pos, v, to), piece,
                         mapEntry(map, to) == stamp, true, kind, from, to);
     return out;
 }
@@ -40,7 +40,7 @@ VARNO_INLINE Move* step(const Position* pos, Move* out, int piece, int kind, int
         out = storeMove(out, base + pstOf(pos, piece, to), piece, mapEntry(map, to) == stamp, false,
                         kind, from, to);
     else if (isEnemy<SIDE>(v))
-        out = storeMove(out, base + pstOf(pos, piece, to) - pstOf(pos, v >> 9, to), piece,
+        out = storeMove(out, base + pstOf(pos, piece, to) - pstOfCode(pos, v, to), piece,
                         mapEntry(map, to) == stamp, true, kind, from, to);
     return out;
 }
