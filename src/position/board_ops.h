@@ -45,6 +45,15 @@ inline void xorKeys(KeySet* keys, KeySet a, KeySet b) {
     *keys = k;
 }
 
+inline void xorKeys(KeySet* keys, KeySet a, KeySet b, KeySet c) {
+    KeySet k = *keys;
+    k.hashKey ^= a.hashKey ^ b.hashKey ^ c.hashKey;
+    k.pawnKey ^= a.pawnKey ^ b.pawnKey ^ c.pawnKey;
+    k.whitePieceKey ^= a.whitePieceKey ^ b.whitePieceKey ^ c.whitePieceKey;
+    k.blackPieceKey ^= a.blackPieceKey ^ b.blackPieceKey ^ c.blackPieceKey;
+    *keys = k;
+}
+
 // The board cell of square code q.  A square code is 4 x the square number,
 // which is the byte offset of the square's cell from the cell of a1.
 inline int32_t& cellRef(Position* pos, int q) {
@@ -132,15 +141,16 @@ inline int movePiece(Position* pos, int from, int to) {
     int32_t& toCell = cellRef(pos, to);
     int piece = pieceOfCell(fromCell);
     int captured = pieceOfCell(toCell);
+    // The key entries of the empty square are zero: the captured piece's
+    // keys go out in the one update with the mover's, captured or not.
+    xorKeys(&pos->keys, keyEntry(piece, from), keyEntry(piece, to), keyEntry(captured, to));
     if (captured != 0) {
         listDelete(pos, captured, to);
         flipBits(pos, captured, squareBit(to));
-        xorKeys(&pos->keys, keyEntry(captured, to));
         pos->nonPawnMaterial -= MATERIAL_VALUE[captured + 6];
     }
     listReplace(pos, piece, from, to);
     flipBits(pos, piece, squareBit(from) | squareBit(to));
-    xorKeys(&pos->keys, keyEntry(piece, from), keyEntry(piece, to));
     toCell = fromCell;
     fromCell = 0;
     return captured;

@@ -71,7 +71,7 @@ void initKeys() {
         for (KeySet& entry : row) entry = KeySet{};
     seedRandom(1);
     for (int p = -KING; p <= KING; ++p) {
-        if (p == EMPTY) continue;
+        if (p == EMPTY) continue;  // stays zero: movePiece XORs it in for a non-capture
         for (int rank = 0; rank < 8; ++rank) {
             for (int file = 0; file < 8; ++file) {
                 KeySet& entry = KeyTable[p + 6][16 * rank + file];
