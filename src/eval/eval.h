@@ -26,8 +26,12 @@ extern float middlegameWeight[PHASE_ENTRIES];
 extern float endgameWeight[PHASE_ENTRIES];
 extern int32_t attackScale[ATTACK_ENTRIES];
 // [piece index - 1 for rook, bishop, queen, knight][drank + 7][dfile + 7],
-// displacement = piece square minus king square.
-extern int32_t kingProximity[4][15][15];
+// displacement = piece square minus king square.  A row holds 16 entries
+// (the last is never used), as a rank holds 16 square numbers: the entry of
+// a piece lies 16 * drank + dfile entries from the centre entry [7][7],
+// which is its square number minus the king's.
+constexpr int PROXIMITY_ROW = 16;
+extern int32_t kingProximity[4][15][PROXIMITY_ROW];
 
 // Phase index of a material count, kept inside the weight tables.
 inline int phaseIndex(int nonPawnMaterial) {

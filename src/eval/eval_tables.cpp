@@ -14,7 +14,7 @@ namespace varno {
 float middlegameWeight[PHASE_ENTRIES];
 float endgameWeight[PHASE_ENTRIES];
 int32_t attackScale[ATTACK_ENTRIES];
-int32_t kingProximity[4][15][15];
+int32_t kingProximity[4][15][PROXIMITY_ROW];
 
 namespace {
 

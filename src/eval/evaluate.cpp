@@ -26,16 +26,18 @@ uint32_t checkOf(uint64_t key) { return static_cast<uint32_t>(key >> 32); }
 
 }  // namespace
 
+// A square code is 4 x the square number, so a piece's code minus the
+// king's is the byte offset of its proximity entry from the centre entry of
+// its table (see kingProximity): no rank and file taken apart.
+static_assert(sizeof(int32_t) * PROXIMITY_ROW == squareCode(0, 1));
 int attackSum(const Position* pos, int side) {
-    int king = kingSquare(pos, -side);
-    int kr = rankOf(king), kf = fileOf(king);
+    const int king = kingSquare(pos, -side);
     int sum = 0;
     for (int kind = ROOK; kind <= KNIGHT; kind++) {
+        const char* centre = reinterpret_cast<const char*>(&kingProximity[kind - 1][7][7]);
         const PieceList& list = pos->pieceLists[side * kind + 6];
-        for (int i = 0; i < list.count; i++) {
-            int code = list.squares[i];
-            sum += kingProximity[kind - 1][rankOf(code) - kr + 7][fileOf(code) - kf + 7];
-        }
+        for (int i = 0; i < list.count; i++)
+            sum += *reinterpret_cast<const int32_t*>(centre + (list.squares[i] - king));
     }
     return sum;
 }

@@ -146,6 +146,43 @@ TEST_F(Evaluate, PieceTerms) {
     EXPECT_EQ(b->bishopPair, 0);
 }
 
+// The attack sum read by displacement, rank and file apart, for pieces of
+// every kind at every distance up to corner to corner, on either side of
+// the king.
+int attackSumByDisplacement(const Position* pos, int side) {
+    const int king = kingSquare(pos, -side);
+    int sum = 0;
+    for (int kind = ROOK; kind <= KNIGHT; kind++) {
+        const PieceList& list = pos->pieceLists[side * kind + 6];
+        for (int i = 0; i < list.count; i++) {
+            const int dr = rankOf(list.squares[i]) - rankOf(king);
+            const int df = fileOf(list.squares[i]) - fileOf(king);
+            sum += kingProximity[kind - 1][dr + 7][df + 7];
+        }
+    }
+    return sum;
+}
+
+TEST_F(Evaluate, AttackSumAddsEachPiecesProximityEntry) {
+    const char* const fens[] = {
+        "7k/8/8/8/8/8/8/RBQNK3 w - -",                  // a1..d1 against h8
+        "k7/8/8/8/8/8/8/3NQBRK w - -",                  // e1..h1 against a8
+        "RBQN3K/8/8/8/8/8/8/7k w - -",                  // the eighth rank against h1
+        "K7/8/8/8/3k4/8/8/rbqn4 w - -",                 // Black's pieces against a8
+        "1r2k1n1/2b5/N7/3q4/2K1Q3/5B2/r7/4R2N b - -",
+        "4k3/8/8/8/8/8/8/4K3 w - -",                    // nothing to count
+    };
+    for (const char* fen : fens) {
+        setupFen(fen);
+        for (int side : {+1, -1})
+            EXPECT_EQ(attackSum(&position, side), attackSumByDisplacement(&position, side))
+                << fen << " side " << side;
+    }
+    // A queen in the far corner reads the corner entry of its table.
+    setupFen("7k/8/8/8/8/8/8/Q3K3 w - -");
+    EXPECT_EQ(attackSum(&position, +1), kingProximity[QUEEN - 1][0][0]);
+}
+
 TEST_F(Evaluate, AttackSumsBeyondTheScaleReadItsLastEntry) {
     emptyCaches();
     // Thirteen queens around the black king: 65 points.
