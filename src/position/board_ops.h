@@ -136,6 +136,9 @@ inline int removePiece(Position* pos, int square) {
 }
 
 // Moves the piece on from to to, capturing what stands there; returns that.
+// With TAKES the caller knows that a piece stands on to, and the test for
+// one is left out.
+template <bool TAKES = false>
 inline int movePiece(Position* pos, int from, int to) {
     int32_t& fromCell = cellRef(pos, from);
     int32_t& toCell = cellRef(pos, to);
@@ -144,7 +147,7 @@ inline int movePiece(Position* pos, int from, int to) {
     // The key entries of the empty square are zero: the captured piece's
     // keys go out in the one update with the mover's, captured or not.
     xorKeys(&pos->keys, keyEntry(piece, from), keyEntry(piece, to), keyEntry(captured, to));
-    if (captured != 0) {
+    if (TAKES || captured != 0) {
         listDelete(pos, captured, to);
         flipBits(pos, captured, squareBit(to));
         pos->nonPawnMaterial -= MATERIAL_VALUE[captured + 6];
@@ -157,7 +160,9 @@ inline int movePiece(Position* pos, int from, int to) {
 }
 
 // The board and list part of unmovePiece, for unmakeMove, which restores
-// the keys and the material from its undo entry instead.
+// the keys and the material from its undo entry instead.  With TAKES the
+// caller knows that a piece is restored.
+template <bool TAKES = false>
 inline void unmoveOnBoard(Position* pos, int now, int orig, int restored) {
     int32_t& nowCell = cellRef(pos, now);
     int32_t& origCell = cellRef(pos, orig);
@@ -166,7 +171,7 @@ inline void unmoveOnBoard(Position* pos, int now, int orig, int restored) {
     flipBits(pos, piece, squareBit(now) | squareBit(orig));
     origCell = nowCell;
     nowCell = PIECE_CELL[restored + 6];
-    if (restored != 0) {
+    if (TAKES || restored != 0) {
         listAppend(pos, restored, now);
         flipBits(pos, restored, squareBit(now));
     }

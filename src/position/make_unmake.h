@@ -101,6 +101,27 @@ inline void makeMove(Position* pos, const Move& move) {
     checkRecord(pos, "makeMove");
 }
 
+// A capture of kind 0, as the capture generator gives every capture but a
+// promotion: makeMove's plain path without what such a move cannot need.
+// There is no kind to act on, and a piece is always taken, so the
+// fifty-move count always starts again.  The quiescence search makes its
+// plain captures with it and takes them back with unmakeCapture.
+inline void makeCapture(Position* pos, const Move& move) {
+    UndoEntry* const entry = pushUndoEntry(pos, move);
+    pos->epSquare = 0;
+    entry->captured = movePiece<true>(pos, move.from, move.to);
+    pos->halfmoveClock = 0;
+    checkRecord(pos, "makeCapture");
+}
+
+inline void unmakeCapture(Position* pos) {
+    UndoEntry* const entry = pos->undoTop;
+    unmoveOnBoard<true>(pos, entry->move.to, entry->move.from, entry->captured);
+    restoreMoveState(pos, entry);
+    pos->undoTop = entry - 1;
+    checkRecord(pos, "unmakeCapture");
+}
+
 inline void unmakeMove(Position* pos) {
     UndoEntry* const entry = pos->undoTop;
     if (isSpecialKind(entry->move.kind)) {

@@ -262,6 +262,10 @@ void restorePieceLists(Position* pos, const PieceList* lists);
 // the rare kinds (castling, promotions, en passant) go out of line.
 inline void makeMove(Position* pos, const Move& move);
 inline void unmakeMove(Position* pos);
+// A plain capture (kind 0, a piece on its destination) made and taken back
+// with less work: what makeMove and unmakeMove do with such a move.
+inline void makeCapture(Position* pos, const Move& move);
+inline void unmakeCapture(Position* pos);
 void makeSpecialMove(Position* pos, const Move& move);
 void unmakeSpecialMove(Position* pos);
 

@@ -26,6 +26,15 @@ static inline bool moverInCheck(const Position* pos) {
     return whiteAttacks(pos, pos->pieceLists[-KING + 6].squares[0]);
 }
 
+// Unmakes a move of the capture list: a promotion (special) or a plain
+// capture.
+static inline void takeBack(Position* pos, bool special) {
+    if (special)
+        unmakeSpecialMove(pos);
+    else
+        unmakeCapture(pos);
+}
+
 float quiesce(SearchRecord* t, float alpha, float beta) {
     Position* const pos = t->pos;
     const float side = static_cast<float>(pos->sideToMove);
@@ -49,17 +58,22 @@ float quiesce(SearchRecord* t, float alpha, float beta) {
         const float estimate = side * (positional + m->score) + margin;
         if (best >= estimate) continue;
         if ((t->qMoves & STOP_TEST_MASK) == 0 && searchMustStop(t)) return best;
-        makeMove(pos, *m);
+        // Every move of the list but a promotion is a plain capture.
+        const bool special = isSpecialKind(m->kind);
+        if (special)
+            makeSpecialMove(pos, *m);
+        else
+            makeCapture(pos, *m);
         prefetchEvalEntries(&t->caches, pos->keys);
         ++t->qMoves;
         if (moverInCheck(pos)) {
-            unmakeMove(pos);
+            takeBack(pos, special);
             continue;
         }
         pos->sideToMove = -pos->sideToMove;
         const float v = -quiesce(t, -beta, -best);
         pos->sideToMove = -pos->sideToMove;
-        unmakeMove(pos);
+        takeBack(pos, special);
         if (v > best) {
             if (v >= beta) return mateDistance(v);
             best = v;

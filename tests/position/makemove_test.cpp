@@ -239,6 +239,80 @@ TEST_F(MakeMove, RandomPlayoutsRestoreEverything) {
     }
 }
 
+namespace {
+
+// Everything of the record a capture changes, the list order included.
+struct CaptureResult {
+    varno_test::PositionSnapshot snapshot;
+    std::vector<int> lists[13];
+    int captured;
+};
+
+CaptureResult captureResult() {
+    CaptureResult r{varno_test::takeSnapshot(), {}, position.undoTop->captured};
+    for (int p = -6; p <= 6; ++p) r.lists[p + 6] = rawList(p);
+    return r;
+}
+
+// makeCapture and unmakeCapture leave the record exactly as makeMove and
+// unmakeMove do, for every plain capture the capture generator gives (each
+// of which takes a piece).
+void compareCaptureMaking() {
+    Move list[MAX_MOVES];
+    Move* end = generateCaptures(&position, list);
+    const CaptureResult before = captureResult();
+    for (Move* m = list; m < end; ++m) {
+        if (isSpecialKind(m->kind)) continue;
+        SCOPED_TRACE(moveToText(*m));
+        position.halfmoveClock = 17;
+        makeMove(&position, *m);
+        const CaptureResult byMakeMove = captureResult();
+        unmakeMove(&position);
+        const CaptureResult undoneByMakeMove = captureResult();
+        makeCapture(&position, *m);
+        const CaptureResult byMakeCapture = captureResult();
+        EXPECT_NE(byMakeCapture.captured, 0);
+        unmakeCapture(&position);
+        EXPECT_EQ(byMakeCapture.captured, byMakeMove.captured);
+        EXPECT_EQ(varno_test::snapshotDifference(byMakeCapture.snapshot, byMakeMove.snapshot), "");
+        EXPECT_EQ(varno_test::snapshotDifference(captureResult().snapshot,
+                                                 undoneByMakeMove.snapshot), "");
+        for (int i = 0; i < 13; ++i) {
+            EXPECT_EQ(byMakeCapture.lists[i], byMakeMove.lists[i]) << "list " << i - 6;
+            EXPECT_EQ(captureResult().lists[i], undoneByMakeMove.lists[i]) << "list " << i - 6;
+        }
+        position.halfmoveClock = before.snapshot.halfmoveClock;
+        if (testing::Test::HasFailure()) return;
+    }
+}
+
+}  // namespace
+
+TEST_F(MakeMove, PlainCapturesMadeAsMakeMoveMakesThem) {
+    std::mt19937 rng(20270103);
+    for (const char* fen : PLAYOUT_STARTS) {
+        SCOPED_TRACE(fen);
+        for (int game = 0; game < 4; ++game) {
+            ASSERT_EQ(setupFromFen(fen), SETUP_OK);
+            for (int ply = 0; ply < 80; ++ply) {
+                compareCaptureMaking();
+                if (testing::Test::HasFailure()) return;
+                Move list[MAX_MOVES];
+                std::vector<Move> legal;
+                Move* end = generateMoves(&position, list);
+                for (Move* m = list; m < end; ++m) {
+                    makeMove(&position, *m);
+                    if (!kingAttacked(&position, position.sideToMove)) legal.push_back(*m);
+                    unmakeMove(&position);
+                }
+                if (legal.empty()) break;
+                makeMove(&position, legal[rng() % legal.size()]);
+                position.sideToMove = -position.sideToMove;
+            }
+        }
+    }
+}
+
 // Mangled FEN texts: whatever the set-up accepts must be a position that
 // every generated move can be made in and taken back from; whatever it
 // refuses must still leave a consistent record.
