@@ -99,12 +99,14 @@ Move* generateBlackCaptures(Position* pos, Move* out) {
         const PieceList& list = pos->pieceLists[-PAWN + 6];
         for (int i = list.count - 1; i >= 0; --i) {
             const int from = list.squares[i];
-            const double base = s - pstOf(pos, -PAWN, from);
+            // The from-square entry only once the pawn has something to take.
             if (from >= 128) {
                 if ((tableBits(BLACK_PAWN_TARGETS, from) & enemy) == 0) continue;
+                const double base = s - pstOf(pos, -PAWN, from);
                 out = stepCapture<BLACK, -68>(pos, out, -PAWN, from, base);
                 out = stepCapture<BLACK, -60>(pos, out, -PAWN, from, base);
             } else {
+                const double base = s - pstOf(pos, -PAWN, from);
                 out = promotionCapture<BLACK, -68>(pos, out, from, base);
                 out = promotionCapture<BLACK, -60>(pos, out, from, base);
                 if (blackCell(pos, from - 64) == 0)

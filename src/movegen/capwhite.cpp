@@ -107,12 +107,14 @@ Move* generateWhiteCaptures(Position* pos, Move* out) {
         const PieceList& list = pos->pieceLists[PAWN + 6];
         for (int i = list.count - 1; i >= 0; --i) {
             const int from = list.squares[i];
-            const double base = s - pstOf(pos, PAWN, from);
+            // The from-square entry only once the pawn has something to take.
             if (from < 384) {
                 if ((tableBits(WHITE_PAWN_TARGETS, from) & enemy) == 0) continue;
+                const double base = s - pstOf(pos, PAWN, from);
                 out = stepCapture<WHITE, +68>(pos, out, PAWN, from, base);
                 out = stepCapture<WHITE, +60>(pos, out, PAWN, from, base);
             } else {
+                const double base = s - pstOf(pos, PAWN, from);
                 out = promotionCapture<WHITE, +68>(pos, out, from, base);
                 out = promotionCapture<WHITE, +60>(pos, out, from, base);
                 if (whiteCell(pos, from + 64) == 0)
