@@ -95,7 +95,7 @@ Move* generateBlackCaptures(Position* pos, Move* out) {
             out = stepCapture<BLACK, -60>(pos, out, -KING, from, base);
         }
     }
-    {
+    if (pawnsMayCapture<BLACK>(pos->pieceBits[-PAWN + 6], enemy)) {
         const PieceList& list = pos->pieceLists[-PAWN + 6];
         for (int i = list.count - 1; i >= 0; --i) {
             const int from = list.squares[i];

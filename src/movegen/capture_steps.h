@@ -39,6 +39,24 @@ VARNO_INLINE Move* captureAt(const Position* pos, Move* out, int piece, int from
                      true, KIND_NORMAL, from, to);
 }
 
+// Whether any pawn of SIDE may have a capture or a promotion, tested on all
+// of them at once: an enemy piece on a square the pawns attack, or a pawn
+// on the last two ranks before its promotion rank (or on it, where a set-up
+// put one).  False when the pawns' part of the generator would write
+// nothing.
+template <int SIDE>
+VARNO_INLINE bool pawnsMayCapture(Bitboard pawns, Bitboard enemy) {
+    constexpr Bitboard FILE_A = 0x0101010101010101ull;
+    constexpr Bitboard FILE_H = FILE_A << 7;
+    if constexpr (SIDE > 0) {
+        const Bitboard attacked = ((pawns & ~FILE_A) << 7) | ((pawns & ~FILE_H) << 9);
+        return (pawns & 0xFFFF000000000000ull) != 0 || (attacked & enemy) != 0;
+    } else {
+        const Bitboard attacked = ((pawns & ~FILE_H) >> 7) | ((pawns & ~FILE_A) >> 9);
+        return (pawns & 0x000000000000FFFFull) != 0 || (attacked & enemy) != 0;
+    }
+}
+
 // Exactly one bit set.
 VARNO_INLINE bool singleBit(Bitboard b) { return (b & (b - 1)) == 0; }
 

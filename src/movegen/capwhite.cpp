@@ -103,7 +103,7 @@ Move* generateWhiteCaptures(Position* pos, Move* out) {
             out = stepCapture<WHITE, -60>(pos, out, KING, from, base);
         }
     }
-    {
+    if (pawnsMayCapture<WHITE>(pos->pieceBits[PAWN + 6], enemy)) {
         const PieceList& list = pos->pieceLists[PAWN + 6];
         for (int i = list.count - 1; i >= 0; --i) {
             const int from = list.squares[i];

@@ -23,6 +23,15 @@ const CaptureCase CAPTURE_CASES[] = {
     // Capture-promotions +68 then +60, then the advance; queens only.
     {"r1r1k3/1P6/8/8/8/8/8/4K3 w - -", "b7c8q b7a8q b7b8q"},
     {"4k3/8/8/8/8/8/1p6/R1R1K3 b - -", "b2a1q b2c1q b2b1q"},
+    // Pawns on the edge files take towards the board, both colours, with
+    // no other pawn that could take beside them.
+    {"4k3/8/8/8/1p6/P7/8/4K3 w - -", "a3b4"},
+    {"4k3/8/8/8/6p1/7P/8/4K3 w - -", "h3g4"},
+    {"4k3/8/p7/1P6/8/8/8/4K3 b - -", "a6b5"},
+    {"4k3/8/7p/6P1/8/8/8/4K3 b - -", "h6g5"},
+    // A pawn's square beside the board edge is no target across it.
+    {"4k3/n7/8/7P/8/8/8/4K3 w - -", ""},
+    {"4k3/8/8/8/p7/8/7N/4K3 b - -", ""},
     // No en passant.
     {"4k3/8/8/8/3Pp3/8/8/4K3 b - d3", ""},
     // A knight in the corner reaches b3 and c2 only.
