@@ -79,20 +79,22 @@ Move* generateBlackCaptures(Position* pos, Move* out) {
     }
     {
         const int from = pos->pieceLists[-KING + 6].squares[0];
-        const double base = s - pstOf(pos, -KING, from);
         const Bitboard targets = tableBits(KING_TARGETS, from) & enemy;
-        if (targets != 0 && singleBit(targets)) {
-            out = captureAt<BLACK>(pos, out, -KING, from,
-                                   codeOfBit(__builtin_ctzll(targets)), base);
-        } else if (targets != 0) {
-            out = stepCapture<BLACK, +4>(pos, out, -KING, from, base);
-            out = stepCapture<BLACK, +64>(pos, out, -KING, from, base);
-            out = stepCapture<BLACK, -4>(pos, out, -KING, from, base);
-            out = stepCapture<BLACK, -64>(pos, out, -KING, from, base);
-            out = stepCapture<BLACK, +68>(pos, out, -KING, from, base);
-            out = stepCapture<BLACK, +60>(pos, out, -KING, from, base);
-            out = stepCapture<BLACK, -68>(pos, out, -KING, from, base);
-            out = stepCapture<BLACK, -60>(pos, out, -KING, from, base);
+        if (targets != 0) {
+            const double base = s - pstOf(pos, -KING, from);
+            if (singleBit(targets)) {
+                out = captureAt<BLACK>(pos, out, -KING, from, codeOfBit(__builtin_ctzll(targets)),
+                                       base);
+            } else {
+                out = stepCapture<BLACK, +4>(pos, out, -KING, from, base);
+                out = stepCapture<BLACK, +64>(pos, out, -KING, from, base);
+                out = stepCapture<BLACK, -4>(pos, out, -KING, from, base);
+                out = stepCapture<BLACK, -64>(pos, out, -KING, from, base);
+                out = stepCapture<BLACK, +68>(pos, out, -KING, from, base);
+                out = stepCapture<BLACK, +60>(pos, out, -KING, from, base);
+                out = stepCapture<BLACK, -68>(pos, out, -KING, from, base);
+                out = stepCapture<BLACK, -60>(pos, out, -KING, from, base);
+            }
         }
     }
     if (pawnsMayCapture<BLACK>(pos->pieceBits[-PAWN + 6], enemy)) {
