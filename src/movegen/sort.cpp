@@ -2,7 +2,7 @@
 // that begin at or beyond the end of the front part to be ordered, so the
 // best moves come out in order and the rest is only partitioned.  The left
 // part is sorted by recursion, the right part by iteration.
-#include <utility>
+#include <cstring>
 
 #include "movegen/movegen.h"
 
@@ -19,10 +19,19 @@ void sortMoves(Move* first, Move* end, int side, int ordered) {
 
 namespace {
 
+// Swaps two move records as the 16 bytes they are: two loads and two
+// stores, where a swap field by field reloads the fields one by one.
+inline void swapMoves(Move* a, Move* b) {
+    unsigned char t[sizeof(Move)];
+    std::memcpy(t, a, sizeof(Move));
+    std::memcpy(a, b, sizeof(Move));
+    std::memcpy(b, t, sizeof(Move));
+}
+
 // The two directions on the inclusive range lo .. hi of at least one entry.
 void sortUp(Move* lo, Move* const hi, const Move* orderedEnd) {
     for (;;) {
-        if (hi->score < lo->score) std::swap(*lo, *hi);
+        if (hi->score < lo->score) swapMoves(lo, hi);
         if (hi - lo < 2) return;
         // The entry at lo is now no greater than the pivot, so the backward
         // scan stops at lo at the latest; the forward scan stops at hi.
@@ -33,10 +42,10 @@ void sortUp(Move* lo, Move* const hi, const Move* orderedEnd) {
             while (i->score < p) ++i;
             do --j; while (p < j->score);
             if (i >= j) break;
-            std::swap(*i, *j);
+            swapMoves(i, j);
             ++i;
         }
-        std::swap(*i, *hi);
+        swapMoves(i, hi);
         if (lo >= orderedEnd) return;
         if (i - lo >= 2) sortUp(lo, i - 1, orderedEnd);
         lo = i + 1;
@@ -46,7 +55,7 @@ void sortUp(Move* lo, Move* const hi, const Move* orderedEnd) {
 
 void sortDown(Move* lo, Move* const hi, const Move* orderedEnd) {
     for (;;) {
-        if (hi->score > lo->score) std::swap(*lo, *hi);
+        if (hi->score > lo->score) swapMoves(lo, hi);
         if (hi - lo < 2) return;
         const float p = hi->score;
         Move* i = lo;
@@ -55,10 +64,10 @@ void sortDown(Move* lo, Move* const hi, const Move* orderedEnd) {
             while (i->score > p) ++i;
             do --j; while (p > j->score);
             if (i >= j) break;
-            std::swap(*i, *j);
+            swapMoves(i, j);
             ++i;
         }
-        std::swap(*i, *hi);
+        swapMoves(i, hi);
         if (lo >= orderedEnd) return;
         if (i - lo >= 2) sortDown(lo, i - 1, orderedEnd);
         lo = i + 1;
