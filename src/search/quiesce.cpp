@@ -59,12 +59,18 @@ float quiesce(SearchRecord* t, float alpha, float beta) {
         if (best >= estimate) continue;
         if ((t->qMoves & STOP_TEST_MASK) == 0 && searchMustStop(t)) return best;
         // Every move of the list but a promotion is a plain capture.
+        // The prefetch is written into both branches: after the inline
+        // capture it takes the child's keys straight from the registers
+        // that computed them, which one shared prefetch after the join
+        // cannot.
         const bool special = isSpecialKind(m->kind);
-        if (special)
+        if (special) {
             makeSpecialMove(pos, *m);
-        else
+            prefetchEvalEntries(&t->caches, pos->keys);
+        } else {
             makeCapture(pos, *m);
-        prefetchEvalEntries(&t->caches, pos->keys);
+            prefetchEvalEntries(&t->caches, pos->keys);
+        }
         ++t->qMoves;
         if (moverInCheck(pos)) {
             takeBack(pos, special);
