@@ -285,8 +285,15 @@ float alphaBeta(SearchRecord* t, int nullReduction, bool verify, float alpha, fl
             const float estimate = side_f * (positional + m->score) + margin;
             if (estimate > best) {
                 ++t->moves;
-                makeMove(pos, *m);
-                prefetchEvalEntries(&t->caches, pos->keys);
+                // The prefetch in each branch of the make, as in the
+                // quiescence search.
+                if (isSpecialKind(m->kind)) {
+                    makeSpecialMove(pos, *m);
+                    prefetchEvalEntries(&t->caches, pos->keys);
+                } else {
+                    makeMove(pos, *m);
+                    prefetchEvalEntries(&t->caches, pos->keys);
+                }
                 if (kingAttacked(pos, side)) {
                     unmakeMove(pos);
                     continue;
