@@ -1,4 +1,5 @@
 // Entry points of the generators: one routine per colour behind each.
+#include "movegen/capture_lists.h"
 #include "movegen/generators.h"
 #include "movegen/movegen.h"
 

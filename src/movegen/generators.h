@@ -1,4 +1,5 @@
-// The two colour generators behind generateMoves and generateCaptures.
+// The two colour generators behind generateMoves (those behind
+// generateCaptures are inline, in capture_lists.h).
 #pragma once
 
 #include "position/position.h"
@@ -7,8 +8,6 @@ namespace varno {
 
 Move* generateWhiteMoves(Position* pos, Move* out);
 Move* generateBlackMoves(Position* pos, Move* out);
-Move* generateWhiteCaptures(Position* pos, Move* out);
-Move* generateBlackCaptures(Position* pos, Move* out);
 // Chess960 castling of one colour (castling960.cpp), for the colour
 // generators; s is the running score and stamp the mover's check stamp.
 Move* generateWhiteCastling960(const Position* pos, Move* out, double s, int32_t stamp);

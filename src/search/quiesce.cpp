@@ -7,6 +7,7 @@
 // the flag after every child).
 #include "eval/eval.h"
 #include "movegen/attack_rays.h"
+#include "movegen/capture_lists.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
 #include "position/settings.h"
@@ -47,7 +48,9 @@ float quiesce(SearchRecord* t, float alpha, float beta) {
     // is tested before generating, which only saves the work.
     if (pos->undoTop >= pos->depthLimit) return best;
     Move list[MAX_MOVES];
-    Move* const end = generateCaptures(pos, list);
+    // generateCaptures, with the colour's routine expanded here.
+    Move* const end = pos->sideToMove > 0 ? generateWhiteCaptures(pos, list)
+                                          : generateBlackCaptures(pos, list);
     if (end == list) return best;
     t->qPos += static_cast<uint64_t>(end - list);
 
