@@ -95,8 +95,15 @@ inline TableDescriptor& blackPieceCacheTable = gameCaches.blackPieces;
 
 // Positional score in pawns (a multiple of 1/64) from White's point of
 // view, through the given caches (the game's by default).
-float evaluatePosition(Position* pos, EvalCaches* caches);
+// Inline (eval/evaluate_inline.h): the searches call it at every node, and
+// the path of three hits is short.
+inline float evaluatePosition(Position* pos, EvalCaches* caches);
 inline float evaluatePosition(Position* pos) { return evaluatePosition(pos, &gameCaches); }
+// The evaluation when at least one of the three entries E, W, B (pawn,
+// white and black piece entry of the position) is missing: fills the
+// missing ones, then combines.  Out of line (evaluate.cpp), so that the
+// path of three hits calls nothing.
+float evaluateFilling(Position* pos, PawnCacheEntry* E, PieceCacheEntry* W, PieceCacheEntry* B);
 
 // Starts loading the three cache entries evaluatePosition will read for a
 // position with these keys.  The caches are far larger than the processor's
@@ -161,3 +168,5 @@ uint64_t tableEntryCount(uint64_t bytes, uint32_t entrySize, uint64_t minimumEnt
 void evalCommand();
 
 }  // namespace varno
+
+#include "eval/evaluate_inline.h"

@@ -9,22 +9,13 @@
 
 namespace varno {
 
+using namespace eval_steps;
+
 EvalCaches gameCaches = {
     {0, 0, 0, nullptr, sizeof(PawnCacheEntry)},
     {0, 0, 0, nullptr, sizeof(PieceCacheEntry)},
     {0, 0, 0, nullptr, sizeof(PieceCacheEntry)},
 };
-
-namespace {
-
-template <typename Entry>
-Entry* cacheSlot(const TableDescriptor& table, uint64_t key) {
-    return static_cast<Entry*>(table.storage) + (static_cast<uint32_t>(key) & table.indexMask);
-}
-
-uint32_t checkOf(uint64_t key) { return static_cast<uint32_t>(key >> 32); }
-
-}  // namespace
 
 // A square code is 4 x the square number, so a piece's code minus the
 // king's is the byte offset of its proximity entry from the centre entry of
@@ -49,28 +40,6 @@ static int16_t kingAttackValue(const Position* pos, int side) {
     return static_cast<int16_t>(side * attackScale[sum]);
 }
 
-// std::nearbyint under the default rounding mode, without the library
-// call: adding and taking away 1.5 x 2^52 leaves a double of magnitude
-// below 2^51 rounded to an integer, halfway cases to even, and copysign
-// gives a result of zero the sign nearbyint gives it (-0.25 becomes -0.0).
-static inline double roundToInteger(double x) {
-    constexpr double SHIFT = 6755399441055744.0;
-    return std::copysign((x + SHIFT) - SHIFT, x);
-}
-
-// The score from the three entries.  The order of the sums and the
-// constant decide values that land exactly between two integers.
-static inline float combine(const PawnCacheEntry* E, const PieceCacheEntry* W,
-                            const PieceCacheEntry* B, int nonPawnMaterial) {
-    constexpr double k = 1.0 / 240;
-    double mw = middlegameWeight[phaseIndex(nonPawnMaterial)];
-    double x = (E->pawnScore + W->bishopPair) + B->bishopPair;
-    x = x + (E->blackKingSafety + E->whiteKingSafety) * mw;
-    x = x + (E->blackKingSafety + 300) * (W->kingAttack * k);
-    x = x + (E->whiteKingSafety - 300) * (B->kingAttack * (-k));
-    return static_cast<float>(roundToInteger(x) / 64);
-}
-
 static void fillPieceEntry(const Position* pos, PieceCacheEntry* e, uint32_t check, int side) {
     e->check = check;
     e->bishopPair =
@@ -78,10 +47,7 @@ static void fillPieceEntry(const Position* pos, PieceCacheEntry* e, uint32_t che
     e->kingAttack = kingAttackValue(pos, side);
 }
 
-// The evaluation when at least one entry is missing: fills the missing ones
-// first.  Out of line, so that the path of three hits calls nothing.
-[[gnu::noinline]] static float evaluateFilling(Position* pos, PawnCacheEntry* E,
-                                               PieceCacheEntry* W, PieceCacheEntry* B) {
+float evaluateFilling(Position* pos, PawnCacheEntry* E, PieceCacheEntry* W, PieceCacheEntry* B) {
     const KeySet& keys = pos->keys;
     if (E->check != checkOf(keys.pawnKey)) {
         E->check = checkOf(keys.pawnKey);
@@ -91,17 +57,6 @@ static void fillPieceEntry(const Position* pos, PieceCacheEntry* e, uint32_t che
         fillPieceEntry(pos, W, checkOf(keys.whitePieceKey), +1);
     if (B->check != checkOf(keys.blackPieceKey))
         fillPieceEntry(pos, B, checkOf(keys.blackPieceKey), -1);
-    return combine(E, W, B, pos->nonPawnMaterial);
-}
-
-float evaluatePosition(Position* pos, EvalCaches* caches) {
-    const KeySet& keys = pos->keys;
-    PawnCacheEntry* E = cacheSlot<PawnCacheEntry>(caches->pawns, keys.pawnKey);
-    PieceCacheEntry* W = cacheSlot<PieceCacheEntry>(caches->whitePieces, keys.whitePieceKey);
-    PieceCacheEntry* B = cacheSlot<PieceCacheEntry>(caches->blackPieces, keys.blackPieceKey);
-    if (E->check != checkOf(keys.pawnKey) || W->check != checkOf(keys.whitePieceKey) ||
-        B->check != checkOf(keys.blackPieceKey))
-        return evaluateFilling(pos, E, W, B);
     return combine(E, W, B, pos->nonPawnMaterial);
 }
 
