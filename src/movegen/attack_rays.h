@@ -1,6 +1,6 @@
 // The attack tests as inline templates, for the callers that want them
-// without a call: the public attackedByWhite / attackedByBlack, the
-// quiescence search and the last ply of perft.  See attacks.cpp.
+// without a call: the public attackedByWhite / attackedByBlack and
+// kingAttacked, the searches and the last ply of perft.  See attacks.cpp.
 #pragma once
 
 #include "movegen/bit_tables.h"
@@ -41,5 +41,12 @@ VARNO_INLINE bool attackedBy(const Position* pos, int s) {
 
 VARNO_INLINE bool whiteAttacks(const Position* pos, int s) { return attackedBy<+1>(pos, s); }
 VARNO_INLINE bool blackAttacks(const Position* pos, int s) { return attackedBy<-1>(pos, s); }
+
+// Is the king of side (+1 White, -1 Black) attacked?  What kingAttacked
+// answers, for the searches' tests after a move.
+VARNO_INLINE bool kingUnderAttack(const Position* pos, int side) {
+    if (side > 0) return blackAttacks(pos, pos->pieceLists[KING + 6].squares[0]);
+    return whiteAttacks(pos, pos->pieceLists[-KING + 6].squares[0]);
+}
 
 }  // namespace varno

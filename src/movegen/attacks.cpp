@@ -12,9 +12,6 @@ bool attackedByWhite(const Position* pos, int s) { return whiteAttacks(pos, s); 
 
 bool attackedByBlack(const Position* pos, int s) { return blackAttacks(pos, s); }
 
-bool kingAttacked(const Position* pos, int side) {
-    if (side > 0) return blackAttacks(pos, pos->pieceLists[KING + 6].squares[0]);
-    return whiteAttacks(pos, pos->pieceLists[-KING + 6].squares[0]);
-}
+bool kingAttacked(const Position* pos, int side) { return kingUnderAttack(pos, side); }
 
 }  // namespace varno

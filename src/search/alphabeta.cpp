@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "eval/eval.h"
+#include "movegen/attack_rays.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
 #include "position/settings.h"
@@ -294,7 +295,7 @@ float alphaBeta(SearchRecord* t, int nullReduction, bool verify, float alpha, fl
                     makeMove(pos, *m);
                     prefetchEvalEntries(&t->caches, pos->keys);
                 }
-                if (kingAttacked(pos, side)) {
+                if (kingUnderAttack(pos, side)) {
                     unmakeMove(pos);
                     continue;
                 }

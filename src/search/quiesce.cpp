@@ -23,8 +23,7 @@ constexpr uint64_t STOP_TEST_MASK = 255;
 // kingAttacked(pos, pos->sideToMove) after a move, with the attack test
 // written into the loop instead of called: it runs after every capture.
 static inline bool moverInCheck(const Position* pos) {
-    if (pos->sideToMove > 0) return blackAttacks(pos, pos->pieceLists[KING + 6].squares[0]);
-    return whiteAttacks(pos, pos->pieceLists[-KING + 6].squares[0]);
+    return kingUnderAttack(pos, pos->sideToMove);
 }
 
 // Unmakes a move of the capture list: a promotion (special) or a plain
