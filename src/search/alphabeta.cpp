@@ -10,6 +10,7 @@
 #include "position/settings.h"
 #include "position/units.h"
 #include "search/alphabeta.h"
+#include "search/busy_moves.h"
 #include "search/quiesce.h"
 #include "search/tablebase.h"
 #include "search/threads.h"
@@ -263,10 +264,26 @@ float alphaBeta(SearchRecord* t, int nullReduction, bool verify, float alpha, fl
     const float side_f = static_cast<float>(side);
     const float margin = 1.0f - settings.standPatBonus;
     const bool fewMoves = n <= 10;
-    for (Move* m = list; m < end; ++m) {
+    // With several threads a move another thread is searching from here is
+    // put off once, to after the others (busy_moves.h): the list's moves
+    // come first, then those put off.
+    const bool marking = busyMovesMarked && depth >= BUSY_MOVE_MIN_DEPTH;
+    const uint64_t markKey = key ^ static_cast<uint64_t>(static_cast<int64_t>(side));
+    Move* putOff[MAX_MOVES];
+    int putOffCount = 0;
+    for (int i = 0; i < n + putOffCount; ++i) {
+        Move* const m = i < n ? list + i : putOff[i - n];
         const int d = depth - ONE_PLY + extension(*m, depth, fewMoves);
         float v;
         if (d > 0 && pos->undoTop < pos->depthLimit) {
+            uint64_t busyMark = 0;
+            if (marking) {
+                busyMark = busyMoveMark(markKey, *m);
+                if (i > 0 && i < n && moveIsBusy(busyMark)) {
+                    putOff[putOffCount++] = m;
+                    continue;
+                }
+            }
             ++t->moves;
             makeMove(pos, *m);
             prefetchHashBucket(pos->keys.hashKey, -side);
@@ -275,10 +292,12 @@ float alphaBeta(SearchRecord* t, int nullReduction, bool verify, float alpha, fl
                 unmakeMove(pos);
                 continue;
             }
+            if (marking) markMoveBusy(busyMark);
             pos->sideToMove = -side;
             v = -alphaBeta(t, settings.nullMoveReduction, verify, -beta, -a, d);
             pos->sideToMove = side;
             unmakeMove(pos);
+            if (marking) clearBusyMove(busyMark);
         } else {
             // Horizon: a move whose estimate cannot beat best is valued at
             // its estimate without being made.
