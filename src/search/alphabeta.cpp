@@ -265,22 +265,24 @@ float alphaBeta(SearchRecord* t, int nullReduction, bool verify, float alpha, fl
     const float margin = 1.0f - settings.standPatBonus;
     const bool fewMoves = n <= 10;
     // With several threads a move another thread is searching from here is
-    // put off once, to after the others (busy_moves.h): the list's moves
-    // come first, then those put off.
+    // put off once, to the end of the list (busy_moves.h); the moves from
+    // putOffFrom on have been put off already.
     const bool marking = busyMovesMarked && depth >= BUSY_MOVE_MIN_DEPTH;
     const uint64_t markKey = key ^ static_cast<uint64_t>(static_cast<int64_t>(side));
-    Move* putOff[MAX_MOVES];
-    int putOffCount = 0;
-    for (int i = 0; i < n + putOffCount; ++i) {
-        Move* const m = i < n ? list + i : putOff[i - n];
+    Move* putOffFrom = end;
+    for (Move* m = list; m < end; ++m) {
         const int d = depth - ONE_PLY + extension(*m, depth, fewMoves);
         float v;
         if (d > 0 && pos->undoTop < pos->depthLimit) {
             uint64_t busyMark = 0;
             if (marking) {
                 busyMark = busyMoveMark(markKey, *m);
-                if (i > 0 && i < n && moveIsBusy(busyMark)) {
-                    putOff[putOffCount++] = m;
+                if (m > list && m < putOffFrom && moveIsBusy(busyMark)) {
+                    const Move later = *m;
+                    std::memmove(m, m + 1, static_cast<size_t>(end - m - 1) * sizeof(Move));
+                    end[-1] = later;
+                    --putOffFrom;
+                    --m;   // the next move stands where this one stood
                     continue;
                 }
             }
