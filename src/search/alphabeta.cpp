@@ -11,6 +11,7 @@
 #include "position/settings.h"
 #include "position/units.h"
 #include "search/alphabeta.h"
+#include "search/busy_moves.h"
 #include "search/quiesce.h"
 #include "search/tablebase.h"
 #include "search/threads.h"
@@ -264,10 +265,28 @@ float alphaBeta(SearchRecord* t, int nullReduction, bool verify, float alpha, fl
     const float side_f = static_cast<float>(side);
     const float margin = 1.0f - settings.standPatBonus;
     const bool fewMoves = n <= 10;
+    // With several threads a move another thread is searching from here is
+    // put off once, to the end of the list (busy_moves.h); the moves from
+    // putOffFrom on have been put off already.
+    const bool marking = busyMovesMarked && depth >= BUSY_MOVE_MIN_DEPTH;
+    const uint64_t markKey = key ^ static_cast<uint64_t>(static_cast<int64_t>(side));
+    Move* putOffFrom = end;
     for (Move* m = list; m < end; ++m) {
         const int d = depth - ONE_PLY + extension(*m, depth, fewMoves);
         float v;
         if (d > 0 && pos->undoTop < pos->depthLimit) {
+            uint64_t busyMark = 0;
+            if (marking) {
+                busyMark = busyMoveMark(markKey, *m);
+                if (m > list && m < putOffFrom && moveIsBusy(busyMark)) {
+                    const Move later = *m;
+                    std::memmove(m, m + 1, static_cast<size_t>(end - m - 1) * sizeof(Move));
+                    end[-1] = later;
+                    --putOffFrom;
+                    --m;   // the next move stands where this one stood
+                    continue;
+                }
+            }
             ++t->moves;
             makeMove(pos, *m);
             prefetchHashBucket(pos->keys.hashKey, -side);
@@ -276,10 +295,12 @@ float alphaBeta(SearchRecord* t, int nullReduction, bool verify, float alpha, fl
                 unmakeMove(pos);
                 continue;
             }
+            if (marking) markMoveBusy(busyMark);
             pos->sideToMove = -side;
             v = -alphaBeta(t, settings.nullMoveReduction, verify, -beta, -a, d);
             pos->sideToMove = side;
             unmakeMove(pos);
+            if (marking) clearBusyMove(busyMark);
         } else {
             // Horizon: a move whose estimate cannot beat best is valued at
             // its estimate without being made.

@@ -15,6 +15,7 @@
 #include "position/settings.h"
 #include "position/units.h"
 #include "search/alphabeta.h"
+#include "search/busy_moves.h"
 #include "search/clock_plan.h"
 #include "search/gamelog.h"
 #include "search/iterate.h"
@@ -247,6 +248,7 @@ void iterate(int maxDepth, int firstDepth) {
     searchStartTime = clockMicros();
     thinkingStartTime = searchStartTime.load();
     hashChecksData = t->options.threads > 1;
+    busyMovesMarked = t->options.threads > 1;
     hashNewSearch();
     t->rateStartTime = clockMicros();
 

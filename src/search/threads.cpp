@@ -9,10 +9,12 @@
 // iterations of its own over those moves, each the main search's root loop,
 // searchRoot, on its own record with one line, and its results reach the
 // main search only through the transposition table they share: entries
-// that cut the main search's trees short or order its moves.  So that the helpers do not all
-// repeat the main search's work, each starts one or two plies deeper than
-// the main search does (odd helpers one, even ones two), and later
-// iterations go on from there a ply at a time.
+// that cut the main search's trees short or order its moves.  So that the
+// threads do not all repeat one another's work, each thread at a deep
+// enough node puts off a move another thread is searching from there
+// (busy_moves.h), and the helpers spread over the depths: each goes on to
+// the next depth that no thread has searched through and that fewer than
+// half the threads search.
 //
 // The main search decides everything else: the move, its score, the time,
 // the thinking lines and the end.  Every thread polls the one stop; when
@@ -330,8 +332,7 @@ void startHelpers(int threads, const Move* first, const Move* last, int firstDep
         h->search.options = DEFAULT_ROOT_OPTIONS;
         h->search.nodeStop = UINT64_MAX;
         h->search.lineCount = h->search.completedLineCount = 0;
-        // Helpers 1, 3, 5 ... (count even) start one ply deeper, 2, 4, 6 ... two.
-        h->firstDepth = firstDepth + ONE_PLY * (1 + (count & 1));
+        h->firstDepth = firstDepth;
         h->maxDepth = maxDepth;
         count++;
     }

@@ -32,7 +32,8 @@ void beginSearch(const RootOptions& options);
 // not have yet) on copies of the main search's position, prepared for the
 // search, each with its own copy of the root moves [first, last), and
 // stops them when it ends, waiting until none searches any more.  A helper
-// searches from firstDepth plus one or two plies up to maxDepth.
+// searches from firstDepth (or the first depth past it that is not
+// crowded, nextHelperDepth) up to maxDepth.
 void startHelpers(int threads, const Move* first, const Move* last, int firstDepth, int maxDepth);
 // Raises the stop and waits until no helper searches.
 void stopHelpers();
