@@ -675,16 +675,18 @@ TEST(XBoardAnalysis, GoesOnPastAMateAndASingleMoveToItsDepth) {
         ASSERT_TRUE(startEngine(&engine));
         sendText(&engine, std::string("xboard\nprotover 2\nrejected reuse\nrejected sigterm\naccepted memory\n"
                                       "accepted smp\nnew\nforce\nsetboard ") + fen + "\npost\nanalyze\n");
-        ASSERT_TRUE(waitForOutput(&engine, "\nanalysis mode on \n\n")) << fen;
+        // Generous bounds: under the sanitizers on a loaded machine the
+        // start and the first eight iterations can take many seconds.
+        ASSERT_TRUE(waitForOutput(&engine, "\nanalysis mode on \n\n", 60.0)) << fen;
         const size_t from = engine.output.find("\nanalysis mode on \n\n");
-        ASSERT_NE(waitForOutputFrom(&engine, "\n 8 ", from), std::string::npos) << engine.output.substr(from);
+        ASSERT_NE(waitForOutputFrom(&engine, "\n 8 ", from, 60.0), std::string::npos) << engine.output.substr(from);
         // The last iteration's line and the report the analysis ends with:
         // both of depth 64 (the report may come a moment after the line).
         const auto ended = [from](const std::string& out) {
             const std::vector<int> depths = depthsOf(out.substr(from));
             return std::count(depths.begin(), depths.end(), 64) >= 2;
         };
-        ASSERT_TRUE(waitUntil(&engine, ended)) << engine.output.substr(from);
+        ASSERT_TRUE(waitUntil(&engine, ended, 120.0)) << engine.output.substr(from);
         sendText(&engine, "ping 1\n");
         ASSERT_NE(waitForOutputFrom(&engine, "\npong 1\n", from), std::string::npos);
         const std::vector<Thinking> lines = thinkingLines(engine.output.substr(from));
