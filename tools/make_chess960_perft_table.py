@@ -13,46 +13,23 @@ stockfish.  Half of the positions are written in X-FEN, half in
 Shredder-FEN, so that the table reads both.
 """
 import random
-import subprocess
 import sys
 
 import chess
+from stockfish_uci import Engine
 
-STOCKFISH = "/usr/games/stockfish"
 NODE_BOUND = 3_000_000      # the deepest depth kept is the last one at or below this
 
 
-class Engine:
-    def __init__(self):
-        self.proc = subprocess.Popen([STOCKFISH], stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, text=True, bufsize=1)
-        self.send("uci")
-        self.read_until("uciok")
-        self.send("setoption name UCI_Chess960 value true")
-
-    def send(self, line):
-        self.proc.stdin.write(line + "\n")
-        self.proc.stdin.flush()
-
-    def read_until(self, prefix):
-        while True:
-            line = self.proc.stdout.readline()
-            if not line:
-                raise RuntimeError("stockfish ended")
-            if line.startswith(prefix):
-                return line
-
-    def perft(self, fen, depth):
-        """The count, or None when Stockfish dies on it (15.1 does, deep in
-        some positions of a rook shielding the king's target); the engine is
-        then started again."""
-        try:
-            self.send("position fen " + fen)
-            self.send("go perft %d" % depth)
-            return int(self.read_until("Nodes searched").split(":")[1])
-        except (RuntimeError, BrokenPipeError):
-            self.__init__()
-            return None
+def perft(sf, fen, depth):
+    """The count, or None when Stockfish dies on it (15.1 does, deep in some
+    positions of a rook shielding the king's target); the engine is then
+    started again."""
+    try:
+        return sf.perft(fen, depth)[0]
+    except (RuntimeError, BrokenPipeError):
+        sf.start()
+        return None
 
 
 # Set-ups that random play seldom reaches: the king or the rook already on
@@ -85,14 +62,14 @@ def main():
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 40
     output = sys.argv[2] if len(sys.argv) > 2 else "tests/movegen/perft_chess960.epd"
     rng = random.Random(960)
-    sf = Engine()
+    sf = Engine(chess960=True)
     seen = set()
     rows = []
     for fen in EXTRA:
         board = chess.Board(fen, chess960=True)
         counts = []
         for depth in range(1, 6):
-            n = sf.perft(board.fen(), depth)
+            n = perft(sf, board.fen(), depth)
             if n is None:
                 break
             counts.append(n)
@@ -125,13 +102,13 @@ def main():
             continue
         counts = []
         for depth in range(1, 6):
-            counts.append(sf.perft(fen, depth))
+            counts.append(perft(sf, fen, depth))
             if counts[-1] > NODE_BOUND:
                 break
         while len(counts) > 3 and counts[-1] > NODE_BOUND:
             counts.pop()
         # Keep only positions where castling changes the deepest count.
-        if sf.perft(without_castling(board), len(counts)) == counts[-1]:
+        if perft(sf, without_castling(board), len(counts)) == counts[-1]:
             continue
         seen.add(key)
         rows.append(fen + " " + "".join(";D%d %d " % (d + 1, n) for d, n in enumerate(counts)).rstrip())

@@ -9,10 +9,10 @@ Run once, commit the output; the tests then need no Stockfish.
 Needs the Debian package stockfish (apt-get install stockfish).
 """
 import random
-import subprocess
 import sys
 
-STOCKFISH = "/usr/games/stockfish"
+from stockfish_uci import Engine
+
 
 STARTS = [
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
@@ -28,44 +28,6 @@ STARTS = [
     "4k3/1p1p1p1p/8/P1P1P1P1/8/8/8/4K3 b - - 0 1",
     "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
 ]
-
-
-class Engine:
-    def __init__(self):
-        self.proc = subprocess.Popen([STOCKFISH], stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, text=True, bufsize=1)
-        self.send("uci")
-        self.read_until("uciok")
-
-    def send(self, line):
-        self.proc.stdin.write(line + "\n")
-        self.proc.stdin.flush()
-
-    def read_until(self, prefix):
-        lines = []
-        while True:
-            line = self.proc.stdout.readline()
-            if not line:
-                raise RuntimeError("stockfish ended")
-            line = line.rstrip("\n")
-            lines.append(line)
-            if line.startswith(prefix):
-                return lines
-
-    def perft(self, fen, depth):
-        self.send("position fen " + fen)
-        self.send("go perft %d" % depth)
-        lines = self.read_until("Nodes searched")
-        moves = [l.split(":")[0] for l in lines if ":" in l and not l.startswith("Nodes")]
-        return int(lines[-1].split(":")[1]), moves
-
-    def fen_after(self, fen, moves):
-        self.send("position fen " + fen + (" moves " + " ".join(moves) if moves else ""))
-        self.send("d")
-        for line in self.read_until("Checkers"):
-            if line.startswith("Fen: "):
-                return line[5:]
-        raise RuntimeError("no Fen line")
 
 
 def main():
