@@ -161,8 +161,11 @@ float alphaBeta(SearchRecord* t, int nullReduction, bool verify, float alpha, fl
         }
     }
     // A node budget (UCI's "go nodes", a weaker level's) ends the search
-    // like a time-out.
-    if (nodeBudgetSpent(t)) return 0.0f;
+    // like a time-out.  Once the search is stopped no node searches on: the
+    // null move, the internal deepening and the first move of every node on
+    // the way back would otherwise each search a whole subtree (and store
+    // nothing), which from a deep iteration takes minutes.
+    if (nodeBudgetSpent(t) || stopRaised()) return 0.0f;
 
     // 2-3. Repetition of a game or path position, fifty-move rule.
     const int repSlot = repetitionSlot(pos);
