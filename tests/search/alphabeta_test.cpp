@@ -170,6 +170,21 @@ TEST(AlphaBeta, AbortStoresNothing) {
     EXPECT_EQ(written, 0u);
 }
 
+// Once stopped, a node searches nothing more: not its null move, not its
+// internal deepening, not its first move.  A helper deep in an iteration
+// when the stop came would otherwise unwind through whole subtrees, and
+// with a queen against a bare king that took longer than the clock had.
+TEST(AlphaBeta, StoppedNodeMakesNoMove) {
+    const char* fens[] = {"r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4",
+                          "8/2k3K1/P7/1P6/2P5/4Q3/8/8 w - - 1 72"};
+    for (const char* fen : fens) {
+        prepareSearch(fen);
+        varno::raiseSearchStop();
+        EXPECT_EQ(search(8 * 256), 0.0f) << fen;
+        EXPECT_EQ(varno::mainSearch.moves + varno::mainSearch.qMoves, 0u) << fen;
+    }
+}
+
 TEST(AlphaBeta, HardTimeLimitAbortsAndReturnsZero) {
     prepareSearch(WHITE_WINS);
     varno::searchStartTime = varno::clockMicros();
