@@ -54,6 +54,8 @@ import tempfile
 import threading
 import time
 
+from stockfish_uci import Engine
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
 START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
@@ -79,50 +81,19 @@ class Fault(Exception):
 
 # ---------------------------------------------------------------- referee
 
-class Referee:
+class Referee(Engine):
     """One Stockfish process: legal moves and the position after a move."""
 
-    def __init__(self, path):
-        self.proc = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, text=True, bufsize=1)
-        self._send("uci")
-        self._read_until(lambda line: line == "uciok")
-
-    def _send(self, text):
-        self.proc.stdin.write(text + "\n")
-        self.proc.stdin.flush()
-
-    def _read_until(self, done):
-        lines = []
-        while True:
-            line = self.proc.stdout.readline()
-            if not line:
-                raise RuntimeError("the referee ended")
-            line = line.rstrip("\n")
-            lines.append(line)
-            if done(line):
-                return lines
-
     def legal_moves(self, fen):
-        self._send(f"position fen {fen}")
-        self._send("go perft 1")
-        lines = self._read_until(lambda line: line.startswith("Nodes searched"))
-        return {line.split(":")[0] for line in lines if re.match(r"^[a-h][1-8][a-h][1-8][qrbn]?: ", line)}
+        return set(self.perft(fen, 1)[1])
 
     def play(self, fen, move=None):
         """(FEN after the move, True if the side to move is then in check); no move: the FEN as read."""
-        self._send(f"position fen {fen}" + (f" moves {move}" if move else ""))
-        self._send("d")
-        lines = self._read_until(lambda line: line.startswith("Checkers:"))
+        self.send(f"position fen {fen}" + (f" moves {move}" if move else ""))
+        self.send("d")
+        lines = self.read_until("Checkers:")
         new_fen = next(line[5:].strip() for line in lines if line.startswith("Fen:"))
         return new_fen, lines[-1][len("Checkers:"):].strip() != ""
-
-    def close(self):
-        try:
-            self._send("quit")
-            self.proc.wait(timeout=5)
-        except (OSError, subprocess.TimeoutExpired):
-            self.proc.kill()
 
 
 _local = threading.local()
@@ -132,7 +103,7 @@ _referee_lock = threading.Lock()
 
 def referee():
     if not hasattr(_local, "referee"):
-        _local.referee = Referee(ARGS.referee)
+        _local.referee = Referee(path=ARGS.referee)
         with _referee_lock:
             _all_referees.append(_local.referee)
     return _local.referee

@@ -1,18 +1,20 @@
-"""Stockfish over UCI for the table-making tools: perft counts with the
-root moves, and the FEN after moves."""
+"""Stockfish over UCI for the tools (the table makers, the soak's referee):
+perft counts with the root moves, and the FEN after moves."""
+import re
 import subprocess
 
 STOCKFISH = "/usr/games/stockfish"
 
 
 class Engine:
-    def __init__(self, chess960=False):
+    def __init__(self, chess960=False, path=STOCKFISH):
         self.chess960 = chess960
+        self.path = path
         self.start()
 
     def start(self):
-        self.proc = subprocess.Popen([STOCKFISH], stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, text=True, bufsize=1)
+        self.proc = subprocess.Popen([self.path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL, text=True, bufsize=1)
         self.send("uci")
         self.read_until("uciok")
         if self.chess960:
@@ -39,7 +41,7 @@ class Engine:
         self.send("position fen " + fen)
         self.send("go perft %d" % depth)
         lines = self.read_until("Nodes searched")
-        moves = [l.split(":")[0] for l in lines if ":" in l and not l.startswith("Nodes")]
+        moves = [l.split(":")[0] for l in lines if re.match(r"^[a-h][1-8][a-h][1-8][qrbn]?: ", l)]
         return int(lines[-1].split(":")[1]), moves
 
     def fen_after(self, fen, moves):
@@ -49,3 +51,10 @@ class Engine:
             if line.startswith("Fen: "):
                 return line[5:]
         raise RuntimeError("no Fen line")
+
+    def close(self):
+        try:
+            self.send("quit")
+            self.proc.wait(timeout=5)
+        except (OSError, subprocess.TimeoutExpired):
+            self.proc.kill()
