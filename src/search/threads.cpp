@@ -40,7 +40,6 @@
 #include "search/iterate.h"
 #include "search/multipv.h"
 #include "search/newgame.h"
-#include "search/thinking.h"
 #include "search/threads.h"
 
 namespace varno {
@@ -93,6 +92,8 @@ int searchThreads = 1;
 // Whether the main search may play a helper's result (it searches one
 // line): only then does a helper's last iteration end the search.
 bool helperResultsPlayable = false;
+// The deepest helper result, under helperMutex.
+HelperResult bestHelperResult = {};
 
 std::atomic<int>& searchersSlot(int depth) {
     return searchersAt[std::clamp(depth / ONE_PLY, 0, DEPTH_SLOTS - 1)];
@@ -103,17 +104,19 @@ void resetIterationNotes(int threads) {
     deepestDone.store(0, std::memory_order_relaxed);
     searchThreads = threads;
     helperResultsPlayable = false;
+    bestHelperResult = HelperResult{};
 }
 
 // A helper has searched its iteration through (not stopped, and no other
-// thread got there first, which would have made it give up): its lines are
-// its last complete iteration's, and a result at the maximal depth ends the
-// search.  Its record is read by the main search only once it has stopped.
+// thread got there first, which would have made it give up): its result
+// is kept if it is the deepest, and a result at the maximal depth ends the
+// search.
 void helperIterationDone(Helper* h) {
     SearchRecord* const t = &h->search;
     if (t->lineCount == 0 || depthCompleted(t->depth)) return;
-    completeRootLines(t);
-    t->completedDepth = t->depth;
+    pthread_mutex_lock(&helperMutex);
+    if (t->depth > bestHelperResult.depth) bestHelperResult = HelperResult{t->depth, t->lines[0].move, t->lines[0].score};
+    pthread_mutex_unlock(&helperMutex);
     iterationCompleted(t->depth);
     if (t->depth >= h->maxDepth && helperResultsPlayable) raiseSearchStop();
 }
@@ -254,82 +257,21 @@ int nextHelperDepth(int depth, int maxDepth) {
 
 bool mayPlayHelperResults(int threads, int lines) { return threads > 1 && lines == 1; }
 
-namespace {
-
-// A thread's result: the best line of its running iteration, or of its
-// last complete one (a line without a move when it has neither).
-RootLine threadResult(const SearchRecord* t) {
-    if (t->lineCount > 0) return t->lines[0];
-    if (t->completedLineCount > 0) return t->completedLines[0];
-    return RootLine{};
-}
-
-// Every result's vote counts at least this many pawns per ply above the
-// lowest score.
-constexpr float VOTE_MARGIN = 0.05f;
-
-}  // namespace
-
-int chooseBestThread(const RootLine* results, int count) {
-    float lowest = MATE_SCORE;
-    for (int i = 0; i < count; i++)
-        if (!isNoMove(results[i].move)) lowest = std::min(lowest, results[i].score);
-    // The votes of each result's move, and each result's own.
-    float own[MAX_SEARCH_THREADS];
-    float votes[MAX_SEARCH_THREADS];
-    for (int i = 0; i < count; i++) {
-        votes[i] = 0.0f;
-        own[i] = (results[i].score - lowest + VOTE_MARGIN) * static_cast<float>(results[i].depth) / ONE_PLY;
-    }
-    for (int i = 0; i < count; i++) {
-        if (isNoMove(results[i].move)) continue;
-        for (int j = 0; j < count; j++)
-            if (sameMove(results[j].move, results[i].move)) votes[j] += own[i];
-    }
-    int best = -1;
-    for (int i = 0; i < count; i++) {
-        const RootLine& r = results[i];
-        if (isNoMove(r.move)) continue;
-        if (best < 0) {
-            best = i;
-            continue;
-        }
-        const float bestScore = results[best].score;
-        // Between mates (or against one) the better score; a mate found
-        // wins over any vote, being mated loses every vote.
-        const bool better = isMateScore(bestScore) ? r.score > bestScore
-                            : isMateScore(r.score)  ? r.score > MATE_BOUND
-                                                    : votes[i] > votes[best] || (votes[i] == votes[best] && own[i] > own[best]);
-        if (better) best = i;
-    }
-    return best < 0 ? 0 : best;
+bool preferHelperResult(int threads, int lines, int mainCompletedDepth, const HelperResult& result) {
+    return mayPlayHelperResults(threads, lines) && result.depth > mainCompletedDepth && !isNoMove(result.move);
 }
 
 bool takeHelperResult(SearchRecord* s, int maxDepth) {
-    if (activeHelpers == 0 || s->depthDone || !mayPlayHelperResults(s->options.threads, s->options.lines))
-        return false;
-    RootLine results[MAX_SEARCH_THREADS];
-    results[0] = threadResult(s);
-    int chosen = -1;
-    for (int i = 0; i < activeHelpers; i++) {
-        const SearchRecord* const t = &helpers[i]->search;
-        results[i + 1] = threadResult(t);
-        // The helper that searched the last depth through ended the search:
-        // its result is the search's.
-        if (t->completedDepth >= maxDepth && t->completedLineCount > 0) {
-            results[i + 1] = t->completedLines[0];
-            chosen = i + 1;
-        }
-    }
-    if (chosen < 0) chosen = chooseBestThread(results, activeHelpers + 1);
-    if (chosen == 0) return false;
-    const RootLine r = results[chosen];
+    pthread_mutex_lock(&helperMutex);
+    const HelperResult r = bestHelperResult;
+    pthread_mutex_unlock(&helperMutex);
+    if (!preferHelperResult(s->options.threads, s->options.lines, s->completedDepth, r)) return false;
     s->bestMove = r.move;
     s->bestScore = r.score;
-    s->lines[0] = r;
+    s->lines[0] = RootLine{r.move, r.score, r.depth};
     s->lineCount = 1;
     completeRootLines(s);
-    if (s->completedDepth < r.depth) s->completedDepth = r.depth;
+    s->completedDepth = r.depth;
     if (s->depth < r.depth) s->depth = r.depth;
     if (r.depth >= maxDepth) {
         s->depthDone = true;
@@ -390,7 +332,6 @@ void startHelpers(int threads, const Move* first, const Move* last, int firstDep
         h->search.options = DEFAULT_ROOT_OPTIONS;
         h->search.nodeStop = UINT64_MAX;
         h->search.lineCount = h->search.completedLineCount = 0;
-        h->search.completedDepth = 0;
         h->firstDepth = firstDepth;
         h->maxDepth = maxDepth;
         count++;

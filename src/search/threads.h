@@ -70,24 +70,24 @@ bool depthCompleted(int depth);
 // is left.
 int nextHelperDepth(int depth, int maxDepth);
 
+// A helper's deepest iteration searched through, and its best move and
+// score there (depth 0: none).
+struct HelperResult {
+    int depth;
+    Move move;
+    float score;
+};
 // A search of more than one thread with one line may play a helper's
 // result; the helper that completes its maximal depth then ends it.
 bool mayPlayHelperResults(int threads, int lines);
-// The best-thread choice among the threads' results (each thread's best
-// root line: of its running iteration when that has one, else of its last
-// complete one; no move: none), the main search's first.  The threads vote
-// for their moves, each with the depth of its line times how far its score
-// stands above the lowest of them (plus a margin, so that every result
-// counts); the move with the most votes is played, from the thread whose
-// own vote for it counts most.  A mate found is played over any vote: the
-// shortest; a thread that sees itself mated never wins a vote it could
-// lose.  Returns the chosen thread's index (0 when no thread has a result).
-int chooseBestThread(const RootLine* results, int count);
-// After the helpers have stopped: with several threads and one line the
-// main search plays the result of the thread chosen above, unless it has
-// searched its maximal depth through itself; a helper that did so (and so
-// ended the search) is played then, and makes the search one done, not
-// stopped.  True when a helper's result was taken.
+// The best-thread choice: the main search plays a helper's result rather
+// than its own when more than one thread searched, with one line, and the
+// helper searched a depth through that the main search did not.
+bool preferHelperResult(int threads, int lines, int mainCompletedDepth, const HelperResult& result);
+// After the helpers have stopped: the main search takes up the deepest
+// helper result when preferHelperResult says so (its move, score, lines
+// and depth; a result at maxDepth makes the search one done, not
+// stopped).  True when it did.
 bool takeHelperResult(SearchRecord* s, int maxDepth);
 
 }  // namespace varno

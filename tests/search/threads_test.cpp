@@ -3,7 +3,6 @@
 // the helpers kept between searches.
 #include <chrono>
 #include <thread>
-#include <vector>
 
 #include "book/book_file.h"
 #include "movegen/movegen.h"
@@ -189,51 +188,33 @@ TEST(FourThreads, MatesAndNoLegalMove) {
     EXPECT_TRUE(varno::isNoMove(varno::mainSearch.bestMove));
 }
 
-// Only a search of several threads with one line plays a helper's result.
-TEST(BestThread, OnlySeveralThreadsWithOneLine) {
-    EXPECT_FALSE(varno::mayPlayHelperResults(1, 1));
-    EXPECT_TRUE(varno::mayPlayHelperResults(2, 1));
-    EXPECT_TRUE(varno::mayPlayHelperResults(8, 1));
-    EXPECT_FALSE(varno::mayPlayHelperResults(4, 3));
-}
-
-// The vote among the threads' results (the main search's first): depth
-// and score weigh, the majority of the threads weighs, the thread whose own
-// vote counts most plays the move, and mates go before any vote.
-TEST(BestThread, TheThreadsVote) {
-    constexpr int PLY = varno::ONE_PLY;
-    const auto move = [](int to) {
-        varno::Move m{};
-        m.from = 4 * 0x14;
-        m.to = 4 * to;
-        return m;
-    };
-    const varno::Move a = move(0x34), b = move(0x24), c = move(0x25), none{};
+// The best-thread choice: a helper's result is played only when more than
+// one thread searched with one line and the helper searched a depth
+// through that the main search did not; with one thread never.
+TEST(BestThread, AHelperResultIsTakenOnlyWhenDeeperWithSeveralThreads) {
+    varno::Move move{};
+    move.from = 4 * 0x14;
+    move.to = 4 * 0x34;
     struct Case {
-        const char* what;
-        std::vector<varno::RootLine> results;
-        int chosen;
+        int threads, lines, mainDepth, helperDepth;
+        bool withMove, taken;
     };
+    constexpr int PLY = varno::ONE_PLY;
     const Case cases[] = {
-        {"the main search alone", {{a, 0.3f, 10 * PLY}}, 0},
-        {"equal scores: the deeper", {{a, 0.2f, 10 * PLY}, {b, 0.2f, 11 * PLY}}, 1},
-        {"the majority", {{a, 0.2f, 10 * PLY}, {b, 0.2f, 11 * PLY}, {a, 0.2f, 10 * PLY}}, 0},
-        {"the higher score over a ply", {{a, 0.1f, 11 * PLY}, {b, 0.5f, 10 * PLY}}, 1},
-        {"the move's strongest voter",
-         {{a, 0.2f, 10 * PLY}, {a, 0.3f, 11 * PLY}, {c, 0.25f, 11 * PLY}}, 1},
-        {"a mate over the vote", {{a, 0.5f, 12 * PLY}, {b, 500.0f, 9 * PLY}, {a, 0.5f, 12 * PLY}}, 1},
-        {"a mate found at any depth",
-         {{a, 0.5f, 12 * PLY}, {b, -500.0f, 12 * PLY}, {a, 0.5f, 12 * PLY}, {c, 500.0f, 1 * PLY}}, 3},
-        {"the shorter mate", {{a, 505.0f, 10 * PLY}, {b, 510.0f, 8 * PLY}}, 1},
-        {"the shorter mate, main's", {{a, 510.0f, 10 * PLY}, {b, 505.0f, 12 * PLY}}, 0},
-        {"out of a mate", {{a, -500.0f, 10 * PLY}, {b, -1.0f, 9 * PLY}}, 1},
-        {"mated the latest", {{a, -505.0f, 10 * PLY}, {b, -500.0f, 9 * PLY}}, 1},
-        {"no main result", {{none, 0.0f, 0}, {b, 0.1f, 5 * PLY}}, 1},
-        {"no result at all", {{none, 0.0f, 0}, {none, 0.0f, 0}}, 0},
+        {1, 1, 5 * PLY, 9 * PLY, true, false},    // one thread: never
+        {2, 1, 5 * PLY, 6 * PLY, true, true},
+        {8, 1, 5 * PLY, 9 * PLY, true, true},
+        {4, 1, 6 * PLY, 6 * PLY, true, false},    // not deeper
+        {4, 1, 7 * PLY, 6 * PLY, true, false},
+        {4, 3, 5 * PLY, 9 * PLY, true, false},    // several lines: the main search's
+        {4, 1, 5 * PLY, 9 * PLY, false, false},   // no move
+        {4, 1, 0, 0, false, false},               // no helper result
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(varno::chooseBestThread(c.results.data(), static_cast<int>(c.results.size())), c.chosen)
-            << c.what;
+    for (const Case& c : cases) {
+        const varno::HelperResult r{c.helperDepth, c.withMove ? move : varno::Move{}, 0.5f};
+        EXPECT_EQ(varno::preferHelperResult(c.threads, c.lines, c.mainDepth, r), c.taken)
+            << c.threads << " " << c.lines << " " << c.mainDepth << " " << c.helperDepth;
+    }
 }
 
 // The depth a helper searches next: past the depths some thread has
