@@ -179,9 +179,6 @@ Move* searchRoot(SearchRecord* t, Move* first, Move* last) {
             raiseSearchStop();
             return last;
         }
-        // A helper gives up an iteration that another thread has searched
-        // through: the search needs it no more.
-        if (!main && depthCompleted(t->depth)) return last;
         ++m;
     }
     return last;

@@ -64,7 +64,7 @@ void iterationCompleted(int depth);
 // True when some thread of the running search has searched this depth
 // (1/256 ply) through.
 bool depthCompleted(int depth);
-// The depth a helper that has finished (or given up) the iteration at
+// The depth a helper that has finished the iteration at
 // depth searches next: the next one no thread has completed, past those
 // that half the threads or more already search; above maxDepth when none
 // is left.

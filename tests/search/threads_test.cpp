@@ -247,6 +247,31 @@ TEST(HelperDepth, SkipsCompletedAndCrowdedDepths) {
     EXPECT_EQ(varno::nextHelperDepth(4 * PLY, 9 * PLY), 4 * PLY);
 }
 
+// A helper goes on with an iteration that another thread has searched
+// through already: its root loop at a depth marked completed still
+// searches every root move, and so finds the queen capture put last in its
+// list.
+TEST(HelperIteration, GoesOnPastADepthAnotherThreadCompleted) {
+    ThreadsGuard guard;
+    prepareRoot("4k3/8/8/3q4/8/8/8/3RK3 w - - 0 1", 2);
+    varno::Move list[varno::MAX_MOVES];
+    varno::Move* end = varno::generateMoves(P(), list);
+    const varno::Move capture = findMove("d1d5");
+    for (varno::Move* m = list; m < end; ++m)
+        if (varno::sameMove(*m, capture)) std::swap(*m, end[-1]);
+    ASSERT_FALSE(varno::sameMove(list[0], capture));
+    varno::SearchRecord helper{};
+    helper.pos = P();
+    helper.options = varno::DEFAULT_ROOT_OPTIONS;
+    helper.nodeStop = UINT64_MAX;
+    helper.caches = varno::gameCaches;
+    helper.depth = 2 * varno::ONE_PLY;
+    varno::iterationCompleted(helper.depth);
+    varno::searchRoot(&helper, list, end);
+    EXPECT_EQ(coordinate(helper.bestMove), "d1d5");
+    EXPECT_EQ(coordinate(list[0]), "d1d5");
+}
+
 // A search to a fixed depth with several threads ends done, not stopped,
 // whichever thread completes the depth first, and reports that depth.
 TEST(FourThreads, AFixedDepthEndsDoneWhicheverThreadGetsThere) {
