@@ -8,7 +8,12 @@
 #     bench/threads_scaling.sh [search_bench] [depth] [runs] [threads...]
 #
 # Environment: CORES, the cores to pin to (taskset -c list, "0-7" by
-# default; give as many idle cores as the most threads).
+# default; give as many idle cores as the most threads); POSITIONS, a file
+# of "depth<TAB>FEN" lines to search instead of the bench positions, each to
+# its own depth (the depth argument is then ignored).  game_positions.txt
+# holds 142 positions from 40-moves-a-minute games, plies 20 to 120, each
+# with the depth one thread needs about a second for: a game's searches are
+# shorter than the bench's and many are endgames.
 set -euo pipefail
 bench=${1:-build/search_bench}
 depth=${2:-9}
@@ -20,15 +25,25 @@ cores=${CORES:-0-7}
 
 median() { sort -g | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 
-echo "depth $depth, $runs runs each, cores $cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "${POSITIONS:+positions $POSITIONS, }depth $depth, $runs runs each, cores $cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%8s %10s %8s %14s %12s\n' threads time/s speedup nodes nodes/s
 base=""
 for t in "${counts[@]}"; do
   times=() nodes=()
   for ((r = 0; r < runs; r++)); do
-    line=$(taskset -c "$cores" "$bench" -t "$t" "$depth" | grep '^total:')
-    times+=("$(sed -E 's/.*time ([0-9.]+) s.*/\1/' <<<"$line")")
-    nodes+=("$(sed -E 's/total: nodes ([0-9]+),.*/\1/' <<<"$line")")
+    if [ -n "${POSITIONS:-}" ]; then
+      sums=$(while IFS=$'\t' read -r d fen; do
+               taskset -c "$cores" "$bench" -t "$t" "$d" "$fen" | grep '^total:'
+             done <"$POSITIONS" |
+             sed -E 's/total: nodes ([0-9]+),.*time ([0-9.]+) s.*/\1 \2/' |
+             awk '{n += $1; s += $2} END {printf "%.0f %.3f\n", n, s}')
+      nodes+=("${sums% *}")
+      times+=("${sums#* }")
+    else
+      line=$(taskset -c "$cores" "$bench" -t "$t" "$depth" | grep '^total:')
+      times+=("$(sed -E 's/.*time ([0-9.]+) s.*/\1/' <<<"$line")")
+      nodes+=("$(sed -E 's/total: nodes ([0-9]+),.*/\1/' <<<"$line")")
+    fi
   done
   tm=$(printf '%s\n' "${times[@]}" | median)
   nd=$(printf '%s\n' "${nodes[@]}" | median)
