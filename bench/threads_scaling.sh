@@ -23,6 +23,18 @@ counts=("$@")
 [ ${#counts[@]} -gt 0 ] || counts=(1 2 4 8)
 cores=${CORES:-0-7}
 
+# One run with t threads: the bench positions, or each of POSITIONS to its
+# depth; their "total:" lines are summed.
+searches() {
+  if [ -n "${POSITIONS:-}" ]; then
+    while IFS=$'\t' read -r d fen; do
+      taskset -c "$cores" "$bench" -t "$1" "$d" "$fen"
+    done <"$POSITIONS"
+  else
+    taskset -c "$cores" "$bench" -t "$1" "$depth"
+  fi
+}
+
 median() { sort -g | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 
 echo "${POSITIONS:+positions $POSITIONS, }depth $depth, $runs runs each, cores $cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -31,19 +43,11 @@ base=""
 for t in "${counts[@]}"; do
   times=() nodes=()
   for ((r = 0; r < runs; r++)); do
-    if [ -n "${POSITIONS:-}" ]; then
-      sums=$(while IFS=$'\t' read -r d fen; do
-               taskset -c "$cores" "$bench" -t "$t" "$d" "$fen" | grep '^total:'
-             done <"$POSITIONS" |
-             sed -E 's/total: nodes ([0-9]+),.*time ([0-9.]+) s.*/\1 \2/' |
-             awk '{n += $1; s += $2} END {printf "%.0f %.3f\n", n, s}')
-      nodes+=("${sums% *}")
-      times+=("${sums#* }")
-    else
-      line=$(taskset -c "$cores" "$bench" -t "$t" "$depth" | grep '^total:')
-      times+=("$(sed -E 's/.*time ([0-9.]+) s.*/\1/' <<<"$line")")
-      nodes+=("$(sed -E 's/total: nodes ([0-9]+),.*/\1/' <<<"$line")")
-    fi
+    sums=$(searches "$t" | grep '^total:' |
+           sed -E 's/total: nodes ([0-9]+),.*time ([0-9.]+) s.*/\1 \2/' |
+           awk '{n += $1; s += $2} END {printf "%.0f %.3f\n", n, s}')
+    nodes+=("${sums% *}")
+    times+=("${sums#* }")
   done
   tm=$(printf '%s\n' "${times[@]}" | median)
   nd=$(printf '%s\n' "${nodes[@]}" | median)
